@@ -1,0 +1,38 @@
+# Every outside library, found once as imported targets. All come from Debian packages
+# installed by scripts/setup; nothing is downloaded at build time.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_mixer REQUIRED CONFIG)
+find_package(SDL2_ttf REQUIRED CONFIG)
+find_package(SDL2_image REQUIRED CONFIG)
+find_package(glm REQUIRED CONFIG)
+find_package(nlohmann_json 3 REQUIRED CONFIG)
+find_package(fmt REQUIRED CONFIG)
+find_package(spdlog REQUIRED CONFIG)
+
+pkg_check_modules(WG_BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(WG_GLES REQUIRED IMPORTED_TARGET glesv2)
+pkg_check_modules(WG_EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(WG_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(WG_CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(WG_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(WG_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+
+if(WG_BUILD_JAVA)
+  if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
+    set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
+  endif()
+  find_package(Java 17 REQUIRED COMPONENTS Development)
+  find_package(JNI REQUIRED)
+  include(UseJava)
+endif()
+
+if(WG_BUILD_TESTS)
+  find_package(GTest REQUIRED CONFIG)
+  include(GoogleTest)
+endif()
+if(WG_BUILD_BENCH)
+  find_package(benchmark REQUIRED CONFIG)
+endif()

@@ -1,0 +1,64 @@
+# Helpers that give every Whirlgrove target the same language level and warnings.
+# Sources are globbed per folder so that adding a file needs no edit here.
+
+function(wg_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(WG_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# wg_library(NAME DIR <dir> [DEPS ...] [PRIVATE_DEPS ...])
+# A static library of every .cpp under DIR (recursively). Public include root is src/.
+function(wg_library name)
+  cmake_parse_arguments(A "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
+  if(NOT srcs)
+    # A folder whose sources have not been written yet: headers only.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  target_compile_features(${name} PUBLIC cxx_std_20)
+  wg_warnings(${name})
+endfunction()
+
+# wg_test(NAME DIR <dir> DEPS ... [LABELS ...])
+# One GoogleTest binary of every .cpp under DIR; each test case becomes a ctest test.
+function(wg_test name)
+  cmake_parse_arguments(A "" "DIR" "DEPS;LABELS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
+  if(NOT "GTest::gtest_main" IN_LIST A_DEPS)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    WG_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
+    WG_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  wg_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "WG_ASSETS_DIR=${PROJECT_SOURCE_DIR}/assets")
+endfunction()
+
+# wg_bench(NAME DIR <dir> DEPS ...)
+function(wg_bench name)
+  cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE WG_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+  wg_warnings(${name})
+endfunction()
