@@ -61,6 +61,18 @@ struct UiDrawList {
     std::vector<UiQuad> quads;
     std::vector<UiText> texts;
     void Clear() { quads.clear(); texts.clear(); }
+
+    /// The list OnGUI code draws into: the renderer clears it before Scene::CallOnGUI and draws
+    /// it on top of everything afterwards.
+    static UiDrawList& Immediate();
+};
+
+/// Something that draws UI (the UI toolkit's canvas). The renderer, real or null, asks each
+/// registered provider for its items every frame after drawing the world.
+class IUiProvider {
+public:
+    virtual ~IUiProvider() = default;
+    virtual void BuildUi(UiDrawList& out) = 0;
 };
 
 }  // namespace engine
