@@ -115,6 +115,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool dontDestroyOnLoad_ = false;
+    bool freeing_ = false;   ///< collected for freeing (end of frame or Load)
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

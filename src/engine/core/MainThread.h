@@ -15,6 +15,9 @@ void RunPending();
 bool IsCurrent();
 /// Declares the calling thread to be the main thread. Called once at start-up and by tests.
 void MarkCurrent();
+/// Declares the calling thread the main thread unless one was declared already. Scenes call it
+/// when they are created, so that code running before the first frame counts as main-thread.
+void MarkCurrentIfUnset();
 }  // namespace MainThread
 
 }  // namespace engine

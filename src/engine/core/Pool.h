@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,10 @@ class Pool {
 public:
     /// `root` is where recycled instances wait (inactive). Both must outlive the pool.
     Pool(Scene& scene, const Prefabs& prefabs, Transform& root);
+    /// Leaves the instances in the scene (the scene owns them).
+    ~Pool();
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
 
     /// An active instance of `prefab` under `parent` at local `position`, with identity local
     /// rotation and the prefab's scale. Reuses an inactive instance when one exists. An unknown
@@ -56,13 +61,23 @@ public:
     std::size_t ActiveCount(std::string_view prefab) const;
     std::size_t TotalInstances() const;
     Transform& root() const { return *root_; }
+    /// True when `object` is an instance this pool built (and the scene has not freed).
+    bool Owns(const GameObject& object) const;
 
 private:
-    struct Entry { std::vector<GameObject*> all; };
+    // Instances the scene frees (Destroy, Load) are dropped from the entries through a watcher,
+    // so the pool never holds a dangling pointer.
+    struct Watcher;
+    struct Entry {
+        std::vector<GameObject*> all;
+        Vec3 scale{1, 1, 1};   ///< the prefab root's scale as built
+    };
+    void Forget(GameObject& object);
     Scene* scene_;
     const Prefabs* prefabs_;
     Transform* root_;
     std::map<std::string, Entry, std::less<>> entries_;
+    std::unique_ptr<Watcher> watcher_;
 };
 
 }  // namespace engine

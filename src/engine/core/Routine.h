@@ -13,9 +13,14 @@
 // reports done), and another Routine (runs it to completion first). A routine is resumed only by
 // the scene's main thread. Destroying or deactivating its object stops it: its frame is destroyed
 // at a suspension point, so locals' destructors run and nothing after the wait executes.
+// A wait always lasts until a later frame (WaitSeconds{0} resumes in the next frame), except
+// EndOfFrame, which resumes at the end of the current frame when made before it.
+// Lambda coroutines must not capture: the closure is gone long before the routine ends, so
+// pass what the routine needs as parameters (copied into the routine's frame).
 #include <coroutine>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -30,7 +35,13 @@ struct WaitSeconds { float seconds = 0; };
 struct WaitRealSeconds { float seconds = 0; };
 struct NextFrame {};
 struct EndOfFrame {};
-struct WaitRequest { std::shared_ptr<const Request> request; };
+struct WaitRequest {
+    WaitRequest() = default;
+    // A real constructor, not an aggregate: g++ 12 destroys an aggregate temporary in a
+    // co_await operand twice, which would drop a reference the request does not have.
+    explicit WaitRequest(std::shared_ptr<const Request> r) : request(std::move(r)) {}
+    std::shared_ptr<const Request> request;
+};
 
 /// What a suspended routine waits for; set by the awaiters, read by the scheduler.
 struct RoutineWait {
@@ -73,6 +84,7 @@ private:
 struct Routine::promise_type {
     RoutineWait wait;
     std::coroutine_handle<> parent;  ///< set when this routine is a child being awaited
+    bool failed = false;             ///< an exception escaped the body (logged); the routine stops
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -89,7 +101,7 @@ struct Routine::promise_type {
     WaitAwaiter await_transform(WaitRealSeconds w);
     WaitAwaiter await_transform(NextFrame);
     WaitAwaiter await_transform(EndOfFrame);
-    WaitAwaiter await_transform(WaitRequest w);
+    WaitAwaiter await_transform(const WaitRequest& w);
     Routine&& await_transform(Routine&& child) { return static_cast<Routine&&>(child); }
 };
 

@@ -12,7 +12,8 @@
 //   7. systems render the world, the UI, then OnGUI
 //   8. resume routines waiting for the end of the frame
 //   9. destroy what Destroy marked; advance the frame count
-// Presenting and sleeping are the app's business. Main thread only.
+// Components get Start, Update and LateUpdate in the order they were added. Presenting and
+// sleeping are the app's business. Main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -70,8 +71,10 @@ public:
     /// Root objects, in creation order.
     const std::vector<GameObject*>& roots() const { return roots_; }
     /// Object by path of names from a root ("Canvas/PnlMenu/BtnPlay"), or, for a path without
-    /// '/', the first object of that name anywhere (depth first over roots). Inactive objects
-    /// are found too. nullptr when nothing matches.
+    /// '/', the first object of that name anywhere (depth first over roots). A path that no
+    /// root starts may start at any object ("PnlMenu/BtnPlay"); a leading '/' allows roots
+    /// only. Inactive objects are found too, objects marked by Destroy are not. nullptr when
+    /// nothing matches.
     GameObject* Find(std::string_view nameOrPath) const;
     /// First active object with the tag, or nullptr.
     GameObject* FindWithTag(std::string_view tag) const;
@@ -107,6 +110,7 @@ public:
 
     /// The scene's random source (seeded by the app with --seed; tests seed it themselves).
     Random& random();
+    const Random& random() const;
 
     // Used by Component and GameObject; not for game code.
     struct Internals;

@@ -3,6 +3,7 @@
 // time is not. Every value is in seconds. The clock is advanced only by Scene::RunFrame with
 // the real time that passed, so tests and --fixed-step runs step it exactly.
 #include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -18,6 +19,12 @@ public:
     /// Length of one physics step in game seconds (default 1/60). Must be > 0.
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     void SetFixedDeltaTime(float seconds);
+    /// Longest game step a single frame may take (default: no limit, so tests step time
+    /// exactly). The app sets it (say 1/3 s) so that after a hitch or a long pause the game
+    /// moves on by at most this much and physics and timed waits do not leap. Real time is
+    /// never capped. Must be > 0.
+    float maximumDeltaTime() const { return maximumDeltaTime_; }
+    void SetMaximumDeltaTime(float seconds);
     /// Seconds of game time since the scene started.
     double time() const { return time_; }
     /// Seconds of real time since the scene started.
@@ -32,6 +39,7 @@ public:
 
 private:
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1, fixedDeltaTime_ = 1.0f / 60.0f;
+    float maximumDeltaTime_ = std::numeric_limits<float>::max();
     double time_ = 0, realTime_ = 0;
     std::int64_t frameCount_ = 0;
 };

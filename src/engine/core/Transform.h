@@ -81,9 +81,12 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    // The world matrix is cached together with the version it was computed for: any change of
+    // this transform or an ancestor raises version(), which invalidates the cache without
+    // walking the subtree on every change.
     mutable Mat4 world_{1.0f};
-    mutable bool worldDirty_ = true;
-    std::uint64_t version_ = 1;
+    mutable std::uint64_t worldVersion_ = 0;
+    std::uint64_t version_ = 1;   ///< stamp of the last change of this transform itself
 };
 
 }  // namespace engine
