@@ -49,6 +49,7 @@ private:
     struct Event { enum Kind { Down, Move, Up, KeyDown, KeyUp } kind; Vec2 pos; Key key; };
     std::vector<Event> queued_;
     bool pointerDown_ = false, pointerUp_ = false, pointerHeld_ = false;
+    bool mouseHeld_ = false;   ///< held by the mouse or touch (pointerHeld_ also counts tap keys)
     Vec2 pointerCanvas_{0, 0}, pointerWindow_{0, 0};
     Vec2 windowSize_{540, 960}, canvasSize_{720, 1280};
     bool keyDown_[4] = {}, keyUp_[4] = {}, keyHeld_[4] = {};

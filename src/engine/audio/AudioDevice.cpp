@@ -1,0 +1,178 @@
+#include "engine/audio/AudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+class NullAudioDevice final : public AudioDevice {
+public:
+    bool isNull() const override { return true; }
+    VoiceId Play(const AudioClip& clip, float, bool) override {
+        return clip.samples().empty() ? 0 : nextVoice_++;
+    }
+    void Stop(VoiceId) override {}
+    void SetVolume(VoiceId, float) override {}
+    void SetMasterVolume(float) override {}
+    void SetPaused(bool) override {}
+    void StopAll() override {}
+
+private:
+    VoiceId nextVoice_ = 1;
+};
+
+constexpr int kChannels = 32;
+constexpr int kOutputRate = 44100;
+constexpr int kChunkSamples = 512;   // about 12 ms: short enough that a throw sounds on its frame
+
+class MixerAudioDevice final : public AudioDevice {
+public:
+    MixerAudioDevice(int rate, Uint16 format, int channels)
+        : rate_(rate), format_(format), channels_(channels), channelVoice_(kChannels, 0) {}
+
+    ~MixerAudioDevice() override {
+        Mix_HaltChannel(-1);
+        for (auto& [id, chunk] : chunks_) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool isNull() const override { return false; }
+
+    VoiceId Play(const AudioClip& clip, float volume, bool loop) override {
+        Mix_Chunk* chunk = ChunkFor(clip);
+        if (!chunk) return 0;
+        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (channel < 0 || channel >= kChannels) {
+            Log::Debug(fmt::format("Audio: no free channel for \"{}\"", clip.name()));
+            return 0;
+        }
+        const VoiceId voice = nextVoice_++;
+        channelVoice_[std::size_t(channel)] = voice;
+        volumes_[voice] = Clamp01(volume);
+        ApplyVolume(channel, volumes_[voice]);
+        return voice;
+    }
+
+    void Stop(VoiceId voice) override {
+        if (const int channel = ChannelOf(voice); channel >= 0) Mix_HaltChannel(channel);
+        volumes_.erase(voice);
+    }
+
+    void SetVolume(VoiceId voice, float volume) override {
+        if (const int channel = ChannelOf(voice); channel >= 0) {
+            volumes_[voice] = Clamp01(volume);
+            ApplyVolume(channel, volumes_[voice]);
+        }
+    }
+
+    void SetMasterVolume(float volume) override {
+        master_ = Clamp01(volume);
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (const VoiceId v = channelVoice_[std::size_t(ch)]; v && Mix_Playing(ch)) ApplyVolume(ch, volumes_[v]);
+    }
+
+    void SetPaused(bool paused) override {
+        if (paused) Mix_Pause(-1); else Mix_Resume(-1);
+    }
+
+    void StopAll() override {
+        Mix_HaltChannel(-1);
+        std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
+        volumes_.clear();
+    }
+
+private:
+    // The channel still playing `voice`, or -1 once it ended or another voice took the channel.
+    int ChannelOf(VoiceId voice) {
+        if (voice == 0) return -1;
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (channelVoice_[std::size_t(ch)] == voice) return Mix_Playing(ch) ? ch : -1;
+        return -1;
+    }
+
+    void ApplyVolume(int channel, float volume) {
+        Mix_Volume(channel, int(volume * master_ * MIX_MAX_VOLUME + 0.5f));
+    }
+
+    // Converts a clip to the device's format once and keeps it for the device's life.
+    Mix_Chunk* ChunkFor(const AudioClip& clip) {
+        if (auto it = chunks_.find(clip.id()); it != chunks_.end()) return it->second;
+        if (clip.samples().empty()) return nullptr;
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate(), format_, Uint8(channels_), rate_) < 0) {
+            Log::Warn(fmt::format("Audio: cannot convert \"{}\": {}", clip.name(), SDL_GetError()));
+            return nullptr;
+        }
+        const int bytes = int(clip.samples().size() * sizeof(float));
+        cvt.len = bytes;
+        cvt.buf = static_cast<Uint8*>(SDL_malloc(std::size_t(bytes) * std::size_t(std::max(cvt.len_mult, 1))));
+        if (!cvt.buf) return nullptr;
+        std::memcpy(cvt.buf, clip.samples().data(), std::size_t(bytes));
+        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+            Log::Warn(fmt::format("Audio: cannot convert \"{}\": {}", clip.name(), SDL_GetError()));
+            SDL_free(cvt.buf);
+            return nullptr;
+        }
+        const int length = cvt.needed ? cvt.len_cvt : cvt.len;
+        Mix_Chunk* chunk = Mix_QuickLoad_RAW(cvt.buf, Uint32(length));
+        if (!chunk) {
+            SDL_free(cvt.buf);
+            return nullptr;
+        }
+        chunk->allocated = 1;   // Mix_FreeChunk releases the converted samples too
+        chunks_[clip.id()] = chunk;
+        return chunk;
+    }
+
+    int rate_;
+    Uint16 format_;
+    int channels_;
+    float master_ = 1;
+    VoiceId nextVoice_ = 1;
+    std::vector<VoiceId> channelVoice_;
+    std::unordered_map<VoiceId, float> volumes_;
+    std::unordered_map<std::uint64_t, Mix_Chunk*> chunks_;
+};
+
+std::atomic<bool> reportedNoDevice{false};
+
+std::unique_ptr<AudioDevice> NoDevice(const std::string& reason) {
+    if (!reportedNoDevice.exchange(true)) Log::Warn(fmt::format("Audio: no sound device ({}); playing silently", reason));
+    return AudioDevice::CreateNull();
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::CreateNull() { return std::make_unique<NullAudioDevice>(); }
+
+std::unique_ptr<AudioDevice> AudioDevice::Open(bool wantSound) {
+    if (!wantSound) return CreateNull();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return NoDevice(SDL_GetError());
+    if (Mix_OpenAudio(kOutputRate, AUDIO_S16SYS, 2, kChunkSamples) < 0) {
+        std::string reason = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return NoDevice(reason);
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    Mix_AllocateChannels(kChannels);
+    Log::Info(fmt::format("Audio: {} Hz, {} channels ({})", rate, channels, SDL_GetCurrentAudioDriver()));
+    return std::make_unique<MixerAudioDevice>(rate, format, channels);
+}
+
+}  // namespace engine

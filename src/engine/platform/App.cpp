@@ -1,0 +1,348 @@
+#include "engine/platform/App.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/l10n/Localization.h"
+#include "engine/platform/AppRenderer.h"
+#include "engine/platform/Automation.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/platform/ToastOverlay.h"
+#include "engine/render/GlContext.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 960;
+constexpr const char* kPrefsFile = "prefs.sqlite";
+
+GlMode ToGlMode(VideoMode mode) {
+    switch (mode) {
+    case VideoMode::Window: return GlMode::Window;
+    case VideoMode::Offscreen: return GlMode::Offscreen;
+    case VideoMode::Headless: return GlMode::Headless;
+    }
+    return GlMode::Headless;
+}
+
+std::uint64_t ClockSeed() {
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return std::uint64_t(now) ^ (std::uint64_t(std::random_device{}()) << 32);
+}
+
+Key KeyOf(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return Key::Enter;
+    default: return Key::Other;
+    }
+}
+
+}  // namespace
+
+struct App::Impl : AutomationHost {
+    AppOptions options;
+    std::ostream* out = &std::cout;
+    std::ostream* err = &std::cerr;
+    std::unique_ptr<std::istream> scriptStream;
+    std::function<void(Scene&)> onFinished;
+
+    std::unique_ptr<GlContext> gl;
+    std::unique_ptr<Scene> scenePtr;
+    std::unique_ptr<AppRenderer> renderer;
+    std::unique_ptr<ToastOverlay> toastOverlay;
+    PlatformServices services;
+    bool sdlEvents = false;
+
+    bool quit = false;
+    int exitCode = 0;
+    bool focusLost = false, minimized = false, paused = false;
+    std::int64_t touchFinger = -1;   ///< the finger that drives the pointer, -1 when none
+    Vec2 windowSize{kWindowWidth, kWindowHeight};   ///< screen coordinates, what events use
+
+    // --- AutomationHost ---
+    Scene& scene() override { return *scenePtr; }
+    Input& input() override { return Input::Current(); }
+    std::ostream& output() override { return *out; }
+    bool Screenshot(const std::string& path, std::string& error) override {
+        if (!gl || !gl->hasGl() || !renderer) {
+            error = "screenshot needs a rendered frame (not with --headless)";
+            return false;
+        }
+        return renderer->WriteScreenshot(*gl, path, error);
+    }
+
+    int Run(const App::SceneBuilder& build);
+    bool Start(const App::SceneBuilder& build);
+    void PumpEvents();
+    void UpdatePause();
+    void UpdateCanvasMapping();
+    void Shutdown();
+    void Fail(const std::string& message) {
+        Log::Error(message);
+        *err << "whirlgrove: " << message << '\n';
+        err->flush();
+        exitCode = 1;
+    }
+};
+
+App::App(AppOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+    impl_->options = options_;
+}
+
+App::~App() = default;
+
+void App::SetOutput(std::ostream& out) { impl_->out = &out; }
+void App::SetErrorOutput(std::ostream& err) { impl_->err = &err; }
+void App::SetScript(std::unique_ptr<std::istream> script) { impl_->scriptStream = std::move(script); }
+void App::SetOnFinished(std::function<void(Scene&)> onFinished) { impl_->onFinished = std::move(onFinished); }
+
+int App::Run(const SceneBuilder& build) { return impl_->Run(build); }
+
+bool App::Impl::Start(const App::SceneBuilder& build) {
+    MainThread::MarkCurrent();
+    PlatformServices::SetCurrent(&services);
+
+    if (!options.dataDir.empty()) Files::SetDataDir(options.dataDir);
+    const std::filesystem::path prefsPath = Files::PersistentDataPath() / kPrefsFile;
+    Prefs::Open(prefsPath);
+
+    if (!options.assetsDir.empty()) Localization::Load(std::filesystem::path(options.assetsDir) / "l10n");
+    Localization::SetLanguage(Localization::PickLanguage(options.lang, PlatformServices::SystemLocale()));
+    PlatformServices::OverrideSystemLanguage(options.lang);
+
+    GlContextOptions glOptions;
+    glOptions.mode = ToGlMode(options.video);
+    glOptions.width = kWindowWidth;
+    glOptions.height = kWindowHeight;
+    glOptions.vsync = !options.fixedStep;   // a fixed-step run never waits for the display
+    std::string glError;
+    gl = GlContext::Create(glOptions, &glError);
+    if (!gl) {
+        Fail(fmt::format("cannot create the {}: {}", options.video == VideoMode::Window ? "window" : "offscreen surface", glError));
+        return false;
+    }
+    // The event subsystem also turns SIGINT/SIGTERM into a quit event, headless too.
+    sdlEvents = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+
+    scenePtr = std::make_unique<Scene>();
+    Scene& s = *scenePtr;
+    const std::uint64_t seed = options.seedGiven ? options.seed : ClockSeed();
+    s.random().Seed(seed);
+    services.SetClock([&s] { return s.time().realtimeSinceStartup(); });
+    Log::Info(fmt::format("Whirlgrove: {} mode, seed {}, language {}, data in {}", gl->backend(), seed,
+                          Localization::language(), Files::PersistentDataPath().string()));
+
+    Input::Current() = Input();   // nothing held over from an earlier run in this process
+    UpdateCanvasMapping();
+    s.AddSystem(std::make_unique<InputSystem>());
+    if (!build(s, options)) {
+        Fail("the game could not start (see the log)");
+        return false;
+    }
+    renderer = AppRenderer::Create(s, *gl);
+    toastOverlay = std::make_unique<ToastOverlay>(services);
+    renderer->AddUiProvider(*toastOverlay);
+    return true;
+}
+
+void App::Impl::UpdateCanvasMapping() {
+    glm::ivec2 size = gl ? gl->WindowSize() : glm::ivec2(0);
+    // Headless there is no window, and a minimised one reports 0 × 0: keep the last size.
+    if (size.x > 0 && size.y > 0) windowSize = Vec2(size);
+    Input::Current().SetCanvasMapping(windowSize, Canvas::kReferenceSize);
+}
+
+void App::Impl::UpdatePause() {
+    const bool shouldPause = focusLost || minimized;
+    if (shouldPause == paused) return;
+    paused = shouldPause;
+    if (auto* audio = scenePtr->GetSystem<AudioSystem>()) audio->device().SetPaused(paused);
+    scenePtr->SendApplicationPause(paused);
+    if (paused) Prefs::Save();
+}
+
+void App::Impl::PumpEvents() {
+    if (!sdlEvents) return;
+    Input& in = Input::Current();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            minimized = true;
+            UpdatePause();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            minimized = false;
+            UpdatePause();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST: focusLost = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost = false; break;
+            case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN: minimized = false; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateCanvasMapping(); break;
+            case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+            default: break;
+            }
+            UpdatePause();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches also arrive as synthesized mouse events; the finger events below handle them.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN) in.InjectPointerDown(in.WindowToCanvas({float(e.button.x), float(e.button.y)}));
+            else in.InjectPointerUp(in.WindowToCanvas({float(e.button.x), float(e.button.y)}));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            in.InjectPointerMove(in.WindowToCanvas({float(e.motion.x), float(e.motion.y)}));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // The first finger down is the pointer until it lifts; others are ignored.
+            if (e.type == SDL_FINGERDOWN && touchFinger < 0) touchFinger = std::int64_t(e.tfinger.fingerId);
+            if (std::int64_t(e.tfinger.fingerId) != touchFinger) break;
+            const Vec2 canvas = in.WindowToCanvas({e.tfinger.x * windowSize.x, e.tfinger.y * windowSize.y});
+            if (e.type == SDL_FINGERDOWN) in.InjectPointerDown(canvas);
+            else if (e.type == SDL_FINGERMOTION) in.InjectPointerMove(canvas);
+            else {
+                in.InjectPointerUp(canvas);
+                touchFinger = -1;
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            const Key key = KeyOf(e.key.keysym.sym);
+            if (key == Key::Other) break;
+            if (e.type == SDL_KEYDOWN) in.InjectKeyDown(key);
+            else in.InjectKeyUp(key);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void App::Impl::Shutdown() {
+    if (scenePtr) {
+        if (onFinished) onFinished(*scenePtr);
+        scenePtr->SendApplicationQuit();
+    }
+    if (renderer && toastOverlay) renderer->RemoveUiProvider(*toastOverlay);
+    renderer.reset();
+    scenePtr.reset();
+    toastOverlay.reset();
+    Prefs::Close();
+    gl.reset();
+    if (sdlEvents) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    sdlEvents = false;
+    PlatformServices::SetCurrent(nullptr);
+    PlatformServices::OverrideSystemLanguage("");
+    Log::Info("Whirlgrove: quit");
+}
+
+int App::Impl::Run(const App::SceneBuilder& build) {
+    exitCode = 0;
+    if (!Start(build)) {
+        Shutdown();
+        return exitCode;
+    }
+    Scene& s = *scenePtr;
+
+    std::unique_ptr<ScriptRunner> runner;
+    if (scriptStream) {
+        runner = std::make_unique<ScriptRunner>(std::move(scriptStream), *this);
+    } else if (!options.script.empty()) {
+        std::string error;
+        runner = ScriptRunner::Open(options.script, *this, error);
+        if (!runner) {
+            Fail(error);
+            Shutdown();
+            return exitCode;
+        }
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto lastFrame = Clock::now();
+    auto nextDeadline = lastFrame;
+    bool framePending = false;   // a frame was drawn and not yet presented
+
+    while (!quit) {
+        if (options.frames && s.time().frameCount() >= *options.frames) break;
+        if (runner) {
+            // Script commands run between frames, on the frame just drawn (before it is
+            // presented, so a screenshot reads it).
+            const ScriptRunner::Step step = runner->Next();
+            if (step == ScriptRunner::Step::Failed) {
+                Fail(runner->error());
+                break;
+            }
+            if (step != ScriptRunner::Step::RunFrame) break;   // quit, or the script ended
+        }
+        if (framePending) gl->SwapBuffers();
+        framePending = false;
+
+        PumpEvents();
+        if (quit) break;
+        double delta = kFrameSeconds;
+        const auto now = Clock::now();
+        if (!options.fixedStep) delta = std::chrono::duration<double>(now - lastFrame).count();
+        lastFrame = now;
+        s.RunFrame(delta);
+        framePending = true;
+        if (services.quitRequested()) break;
+
+        if (!options.fixedStep) {
+            nextDeadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+            const auto after = Clock::now();
+            // After a hitch, start counting again instead of rushing to catch up.
+            if (nextDeadline < after) nextDeadline = after;
+            else std::this_thread::sleep_until(nextDeadline);
+        }
+    }
+
+    if (!options.screenshot.empty() && exitCode == 0) {
+        std::string error;
+        if (!Screenshot(options.screenshot, error)) Fail(fmt::format("--screenshot {}: {}", options.screenshot, error));
+    }
+    if (framePending && gl) gl->SwapBuffers();
+    Shutdown();
+    return exitCode;
+}
+
+}  // namespace engine

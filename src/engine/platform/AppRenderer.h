@@ -1,0 +1,26 @@
+#pragma once
+// The app's handle on the scene's renderer: adds the GL renderer (window, offscreen) or the
+// null renderer (headless) to the scene as its last system, registers UI providers with it and
+// writes screenshots. Private to the platform folder. Main thread only.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class GlContext;
+class IUiProvider;
+class Scene;
+
+class AppRenderer {
+public:
+    virtual ~AppRenderer() = default;
+    /// Adds the renderer that suits `gl` to `scene` (which owns it); `gl` must outlive it.
+    static std::unique_ptr<AppRenderer> Create(Scene& scene, GlContext& gl);
+
+    virtual void AddUiProvider(IUiProvider& provider) = 0;
+    virtual void RemoveUiProvider(IUiProvider& provider) = 0;
+    /// Writes the frame last drawn (before it is presented) as a PNG at `path`.
+    virtual bool WriteScreenshot(GlContext& gl, const std::string& path, std::string& error) = 0;
+};
+
+}  // namespace engine

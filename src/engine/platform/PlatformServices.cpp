@@ -1,0 +1,169 @@
+#include "engine/platform/PlatformServices.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+PlatformServices& DefaultServices() {
+    static PlatformServices services;
+    return services;
+}
+PlatformServices* currentServices = nullptr;
+std::string languageOverride;
+
+constexpr std::size_t kMaxUrlLength = 2048;
+
+bool IsUrlChar(unsigned char c) {
+    if (std::isalnum(c)) return true;
+    // Unreserved and the reserved characters links need. Quotes, spaces, backslashes,
+    // back-ticks, '$', ';', '|', '<', '>', braces, parentheses and '^' are refused: they have
+    // no place in the links the game opens and are what an injected command would use.
+    static constexpr std::string_view allowed = "-._~:/?#[]@!&*+,=%";
+    return allowed.find(char(c)) != std::string_view::npos;
+}
+
+bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+struct PlatformServices::Haptics {
+    SDL_Haptic* device = nullptr;
+};
+
+PlatformServices::PlatformServices() = default;
+
+PlatformServices::~PlatformServices() {
+    if (haptics_) {
+        if (haptics_->device) SDL_HapticClose(haptics_->device);
+        SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+        delete haptics_;
+    }
+}
+
+PlatformServices& PlatformServices::Current() { return currentServices ? *currentServices : DefaultServices(); }
+void PlatformServices::SetCurrent(PlatformServices* services) { currentServices = services; }
+
+void PlatformServices::SetUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
+
+bool PlatformServices::IsOpenableUrl(std::string_view url, std::string* reason) {
+    auto refuse = [&](std::string why) {
+        if (reason) *reason = std::move(why);
+        return false;
+    };
+    if (url.empty()) return refuse("empty URL");
+    if (url.size() > kMaxUrlLength) return refuse("URL longer than 2048 bytes");
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        if (!IsUrlChar(c)) return refuse(fmt::format("character {:#04x} not allowed in a URL", unsigned(c)));
+        if (c == '%' && (i + 2 >= url.size() || !IsHex(url[i + 1]) || !IsHex(url[i + 2])))
+            return refuse("malformed %-escape");
+    }
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos) return refuse("no scheme");
+    const std::string scheme = Lower(url.substr(0, colon));
+    const std::string_view rest = url.substr(colon + 1);
+    if (scheme == "http" || scheme == "https") {
+        if (rest.rfind("//", 0) != 0) return refuse("http(s) URL without //host");
+        const std::string_view afterSlashes = rest.substr(2);
+        const std::string_view host = afterSlashes.substr(0, afterSlashes.find_first_of("/?#"));
+        if (host.empty() || host.front() == '@' || host.front() == ':') return refuse("http(s) URL without a host");
+        return true;
+    }
+    if (scheme == "market") {
+        if (rest.empty() || rest == "//") return refuse("market link without a target");
+        return true;
+    }
+    return refuse(fmt::format("scheme \"{}\" not allowed", scheme));
+}
+
+bool PlatformServices::OpenUrl(std::string_view url) {
+    std::string reason;
+    if (!IsOpenableUrl(url, &reason)) {
+        Log::Warn(fmt::format("OpenUrl refused: {}", reason));
+        return false;
+    }
+    const std::string text(url);
+    if (opener_) return opener_(text);
+    if (SDL_OpenURL(text.c_str()) != 0) {
+        Log::Warn(fmt::format("OpenUrl failed: {}", SDL_GetError()));
+        return false;
+    }
+    Log::Info(fmt::format("OpenUrl: {}", text));
+    return true;
+}
+
+void PlatformServices::Vibrate(int milliseconds) {
+    ++vibrateCount_;
+    if (!hapticsProbed_) {
+        hapticsProbed_ = true;
+        haptics_ = new Haptics;
+        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
+            haptics_->device = SDL_HapticOpen(0);
+            if (haptics_->device && SDL_HapticRumbleInit(haptics_->device) != 0) {
+                SDL_HapticClose(haptics_->device);
+                haptics_->device = nullptr;
+            }
+        }
+        if (!haptics_->device) Log::Debug("Vibrate: no haptic device; vibration does nothing");
+    }
+    if (haptics_->device && milliseconds > 0) SDL_HapticRumblePlay(haptics_->device, 0.75f, Uint32(milliseconds));
+}
+
+std::string PlatformServices::SystemLocale() {
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::string name;
+        if (locales[0].language) {
+            name = locales[0].language;
+            if (locales[0].country) name += std::string("_") + locales[0].country;
+        }
+        SDL_free(locales);
+        if (!name.empty()) return name;
+    }
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return value;
+    }
+    return "";
+}
+
+void PlatformServices::OverrideSystemLanguage(std::string language) { languageOverride = std::move(language); }
+
+std::string PlatformServices::SystemLanguage() {
+    if (!languageOverride.empty()) return languageOverride;
+    const std::string locale = SystemLocale();
+    std::string language;
+    for (char c : locale) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) break;
+        language += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (language.empty() || language == "c" || language == "posix") return "en";
+    return language;
+}
+
+void PlatformServices::ShowToast(std::string text) {
+    Log::Info(fmt::format("Toast: {}", text));
+    toasts_.push_back({std::move(text), Now()});
+}
+
+const ToastRecord* PlatformServices::VisibleToast() const {
+    if (toasts_.empty()) return nullptr;
+    const ToastRecord& last = toasts_.back();
+    const double age = Now() - last.shownAt;
+    return age >= 0 && age < kToastSeconds ? &last : nullptr;
+}
+
+}  // namespace engine

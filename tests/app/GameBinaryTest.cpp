@@ -1,0 +1,158 @@
+// The game binary run as a player's machine or a CI job runs it: options, exit statuses, and
+// scripted headless runs read back through the state line.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+    std::vector<json> states;   // stdout lines that are state lines
+};
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class GameBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("wg-game-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the binary with `args` (no shell) and `input` on its standard input.
+    Outcome Start(std::vector<std::string> args, const std::string& input = "") {
+        const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
+        std::ofstream(in) << input;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        args.insert(args.begin(), WG_GAME_BINARY);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        Outcome r;
+        if (posix_spawn(&pid, WG_GAME_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+            ADD_FAILURE() << "cannot start " << WG_GAME_BINARY;
+            return r;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        r.out = ReadFile(out);
+        r.err = ReadFile(err);
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line.front() == '{') r.states.push_back(json::parse(line));
+        return r;
+    }
+
+    // A headless, fixed-step run of `script` (given on standard input) with its own data.
+    Outcome Script(const std::string& script, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--headless", "--fixed-step", "--seed", "7", "--data-dir",
+                                         (dir_ / "data").string(), "--script", "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Start(args, script);
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(GameBinary, HelpVersionAndBadOptions) {
+    const Outcome help = Start({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: whirlgrove"), std::string::npos);
+    const Outcome version = Start({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("whirlgrove ", 0), 0u);
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--warp"}, {"--frames", "many"}, {"--lang", "de"}, {"--headless", "--offscreen"}}) {
+        const Outcome r = Start(bad);
+        EXPECT_EQ(r.status, 2) << bad[0];
+        EXPECT_EQ(r.err.rfind("whirlgrove: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("usage: whirlgrove"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(GameBinary, HeadlessScriptedRunReportsTheGameState) {
+    const Outcome r = Script("frames 30\nstate\ntap\nwait 1.5\nstate\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u) << r.out;
+    for (const json& s : r.states) {
+        for (const char* key : {"frame", "time", "realTime", "panels", "labels", "prefs", "toasts", "log", "game"})
+            EXPECT_TRUE(s.contains(key)) << key;
+        for (const char* key : {"mode", "stage", "turn", "score", "heathBar", "knifeInHand", "wheelHealth",
+                                "wheelKnives", "runsEnded"})
+            EXPECT_TRUE(s["game"].contains(key)) << "game." << key;
+        EXPECT_TRUE(s["log"].is_array() && s["log"].size() <= 50);
+    }
+    EXPECT_EQ(r.states[0]["frame"], 30);
+    EXPECT_NEAR(r.states[0]["time"].get<double>(), 0.5, 1e-6);
+    EXPECT_EQ(r.states[1]["frame"], 30 + 2 + 90);
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "data" / "prefs.sqlite")) << "the store lives under --data-dir";
+}
+
+TEST_F(GameBinary, SameSeedAndScriptGiveTheSameRun) {
+    const std::string script = "frames 10\ntap\nwait 1\ntap\nwait 1\ntap\nwait 2\nstate\n";
+    Outcome a = Script(script), b = Script(script);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    ASSERT_EQ(a.states.size(), 1u);
+    ASSERT_EQ(b.states.size(), 1u);
+    // The game's own state must match; the log, some preferences and labels carry the paths
+    // and the wall-clock time of the machine.
+    EXPECT_EQ(a.states[0]["game"], b.states[0]["game"]);
+    EXPECT_EQ(a.states[0]["frame"], b.states[0]["frame"]);
+    EXPECT_EQ(a.states[0]["panels"], b.states[0]["panels"]);
+}
+
+TEST_F(GameBinary, AFailingCommandNamesItsLineAndExitsWithOne) {
+    const Outcome r = Script("frames 2\n# nothing here is called that\nclick BtnDoesNotExist\nstate\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("line 3: no button named \"BtnDoesNotExist\""), std::string::npos) << r.err;
+    EXPECT_TRUE(r.states.empty()) << "the script stops at the failing line";
+
+    const Outcome missing = Start({"--headless", "--fixed-step", "--data-dir", (dir_ / "data").string(), "--script",
+                               (dir_ / "no-such-script").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("cannot open script"), std::string::npos) << missing.err;
+}
+
+TEST_F(GameBinary, OffscreenRunWritesAScreenshot) {
+    const fs::path shot = dir_ / "shot.png";
+    const Outcome r = Start({"--offscreen", "--fixed-step", "--frames", "5", "--data-dir", (dir_ / "data").string(),
+                         "--screenshot", shot.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string png = ReadFile(shot);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
