@@ -27,11 +27,15 @@ function(wg_library name)
   wg_warnings(${name})
 endfunction()
 
-# wg_test(NAME DIR <dir> DEPS ... [LABELS ...])
-# One GoogleTest binary of every .cpp under DIR; each test case becomes a ctest test.
+# wg_test(NAME DIR <dir> DEPS ... [LABELS ...] [EXCLUDE <subdir> ...])
+# One GoogleTest binary of every .cpp under DIR (except under the EXCLUDE subfolders, which
+# another binary takes); each test case becomes a ctest test.
 function(wg_test name)
-  cmake_parse_arguments(A "" "DIR" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "DEPS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
+  foreach(ex IN LISTS A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${A_DIR}/${ex}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()

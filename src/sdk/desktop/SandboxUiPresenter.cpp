@@ -1,0 +1,177 @@
+#include "sdk/desktop/SandboxUiPresenter.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/StandardSprites.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UiCollider.h"
+
+namespace Pivra::Desktop {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// The overlay draws above every game canvas.
+constexpr int kSortingOrder = 1000;
+constexpr Vec2 kBoxSize{620, 700};
+constexpr Vec2 kButtonSize{480, 96};
+constexpr float kButtonGap = 116;
+constexpr float kTitleY = 270;
+constexpr float kBodyY = 120;
+constexpr float kFirstButtonY = -60;
+const Color kDim{0, 0, 0, 0.65f};
+const Color kBox = Color::Hex(0x1d1b3f);
+const Color kAccent = Color::Hex(0xff8a00);
+const Color kQuiet = Color::Hex(0x5a5478);
+const Color kWarning = Color::Hex(0xffc83d);
+
+GameObject& Child(engine::Scene& scene, GameObject& parent, const std::string& name, Vec2 at) {
+    GameObject& o = scene.CreateObject(name, &parent.transform());
+    o.transform().SetLocalPosition(Vec3(at.x, at.y, 0));
+    return o;
+}
+
+engine::Label& Text(engine::Scene& scene, GameObject& parent, const std::string& name, Vec2 at,
+                    const std::string& text, float size, bool bold, Color color = Color{}) {
+    auto& label = Child(scene, parent, name, at).AddComponent<engine::Label>(text, size);
+    label.SetBold(bold);
+    label.SetColor(color);
+    label.SetMaxWidth(kBoxSize.x - 60);
+    return label;
+}
+
+}  // namespace
+
+SandboxUiPresenter::SandboxUiPresenter(engine::Scene& scene) : scene_(scene) {}
+
+SandboxUiPresenter::~SandboxUiPresenter() {
+    cancelOpen_ = nullptr;
+    Close();
+}
+
+void SandboxUiPresenter::Close() {
+    if (root_ != nullptr) scene_.Destroy(*root_);
+    root_ = nullptr;
+    openPanel_.clear();
+}
+
+void SandboxUiPresenter::Open(const char* panelName, const std::string& title, const std::string& body,
+                              std::vector<Choice> choices, std::function<void()> cancel) {
+    if (cancelOpen_) {
+        // Answer the request whose overlay is replaced, so that its caller is not left waiting.
+        auto previous = std::move(cancelOpen_);
+        Close();
+        previous();
+    }
+    Close();
+    cancelOpen_ = std::move(cancel);
+    openPanel_ = panelName;
+
+    GameObject& root = scene_.CreateObject("SdkSandbox");
+    root_ = &root;
+    root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
+    GameObject& panel = Child(scene_, root, panelName, {0, 0});
+    panel.AddComponent<engine::Panel>();
+
+    // A dim cover over the whole game that also keeps presses from reaching it.
+    GameObject& cover = Child(scene_, panel, "SandboxCover", {0, 0});
+    auto& dim = cover.AddComponent<engine::Sprite>(engine::Sprites::kWhite);
+    dim.SetSize(engine::Canvas::kReferenceSize);
+    dim.SetAnchor(engine::AnchorX::Stretch, engine::AnchorY::Stretch);
+    dim.SetColor(kDim);
+    cover.AddComponent<engine::UiCollider>();
+
+    GameObject& box = Child(scene_, panel, "SandboxBox", {0, 0});
+    auto& frame = box.AddComponent<engine::Sprite>(engine::Sprites::kPanel);
+    frame.SetType(engine::SpriteType::Sliced);
+    frame.SetSize(kBoxSize);
+    frame.SetColor(kBox);
+    frame.SetDepth(1);
+
+    Text(scene_, box, "LblSandboxTitle", {0, kTitleY}, "SDK SANDBOX", 44, true, kWarning).SetDepth(2);
+    Text(scene_, box, "LblSandboxNotice", {0, kTitleY - 56}, "Test only: nothing is charged or shown for real", 26,
+         false).SetDepth(2);
+    Text(scene_, box, "LblSandboxBody", {0, kBodyY}, body.empty() ? title : title + "\n" + body, 32, false)
+        .SetDepth(2);
+
+    float y = kFirstButtonY;
+    for (Choice& c : choices) {
+        GameObject& b = Child(scene_, box, c.objectName, {0, y});
+        auto& pill = b.AddComponent<engine::Sprite>(engine::Sprites::kPill);
+        pill.SetType(engine::SpriteType::Sliced);
+        pill.SetSize(kButtonSize);
+        pill.SetColor(c.primary ? kAccent : kQuiet);
+        pill.SetDepth(2);
+        b.AddComponent<engine::UiCollider>();
+        b.AddComponent<engine::Button>([this, pick = std::move(c.pick)] {
+            cancelOpen_ = nullptr;
+            Close();
+            pick();
+        });
+        Text(scene_, b, std::string(c.objectName) + "Label", {0, 0}, c.caption, 40, true).SetDepth(3);
+        y -= kButtonGap;
+    }
+}
+
+void SandboxUiPresenter::ShowPaymentSheet(const SheetRequest& request, std::function<void(SheetChoice)> done) {
+    auto answer = [done](SheetChoice choice) { return [done, choice] { done(choice); }; };
+    switch (request.kind) {
+        case SheetRequest::Kind::Pay:
+            Open("PnlSdkSandboxPay", fmt::format("Payment: {}", request.title),
+                 request.detail.empty() ? std::string() : fmt::format("Price {}", request.detail),
+                 {{"BtnSandboxPay", "Pay (sandbox)", true, answer(SheetChoice::Succeed)},
+                  {"BtnSandboxFail", "Fail payment", false, answer(SheetChoice::Fail)},
+                  {"BtnSandboxCancel", "Cancel", false, answer(SheetChoice::Cancel)}},
+                 answer(SheetChoice::Cancel));
+            break;
+        case SheetRequest::Kind::CheckPay:
+            Open("PnlSdkSandboxPay", fmt::format("Payment check: {}", request.title), "",
+                 {{"BtnSandboxPay", "Confirm payment", true, answer(SheetChoice::Succeed)},
+                  {"BtnSandboxFail", "Not paid", false, answer(SheetChoice::Fail)},
+                  {"BtnSandboxCancel", "Cancel", false, answer(SheetChoice::Cancel)}},
+                 answer(SheetChoice::Cancel));
+            break;
+        case SheetRequest::Kind::Excode:
+            Open("PnlSdkSandboxPay",
+                 request.title.empty() ? std::string("Exchange code") : fmt::format("Exchange code: {}", request.title),
+                 "", {{"BtnSandboxPay", "Accept code", true, answer(SheetChoice::Succeed)},
+                      {"BtnSandboxFail", "Refuse code", false, answer(SheetChoice::Fail)},
+                      {"BtnSandboxCancel", "Cancel", false, answer(SheetChoice::Cancel)}},
+                 answer(SheetChoice::Cancel));
+            break;
+    }
+}
+
+void SandboxUiPresenter::ShowAdScreen(const AdRequest& request, std::function<void(AdChoice)> done) {
+    auto answer = [done](AdChoice choice) { return [done, choice] { done(choice); }; };
+    const char* kind = request.kind == AdRequest::Kind::RewardVideo   ? "Rewarded video"
+                       : request.kind == AdRequest::Kind::FullScreen ? "Full-screen ad"
+                                                                      : "Interstitial ad";
+    Open("PnlSdkSandboxAd", fmt::format("{} (not a real ad)", kind),
+         request.rewardText.empty() ? std::string() : fmt::format("Reward: {}", request.rewardText),
+         {{"BtnSandboxWatch", request.kind == AdRequest::Kind::RewardVideo ? "Watch to the end" : "Ad seen", true,
+           answer(AdChoice::Completed)},
+          {"BtnSandboxClose", "Close", false, answer(AdChoice::Closed)},
+          {"BtnSandboxAdFail", "Fail to show", false, answer(AdChoice::Failed)}},
+         answer(AdChoice::Closed));
+}
+
+void SandboxUiPresenter::ShowExitDialog(std::function<void(bool confirm)> done) {
+    Open("PnlSdkSandboxExit", "Exit dialog: leave the game?", "",
+         {{"BtnSandboxExitConfirm", "Leave", true, [done] { done(true); }},
+          {"BtnSandboxExitCancel", "Stay", false, [done] { done(false); }}},
+         [done] { done(false); });
+}
+
+}  // namespace Pivra::Desktop
