@@ -4,7 +4,9 @@
 
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/storage/Files.h"         // PersistentDataPath, where a run's sandbox settings may live
 #include "scene/GameSceneBuilder.h"
+#include "sdk/desktop/DesktopSdk.h"       // the SDK backend of a desktop run
 
 int main(int argc, char** argv) {
     engine::CommandLine commandLine = engine::CommandLine::Parse(argc, argv, WG_VERSION);
@@ -18,5 +20,10 @@ int main(int argc, char** argv) {
         options.assetsDir = fromEnvironment && *fromEnvironment ? fromEnvironment : WG_ASSETS_DIR;
     }
     engine::App app(options);
-    return app.Run(scene::BuildGame);
+    // The SDK backend is chosen before the scene is built, because the scene's components reach
+    // the SDK facade as soon as they start.
+    return app.Run([](engine::Scene& scene, const engine::AppOptions& opts) {
+        Pivra::Desktop::UseDesktopSdk(opts.sdk, scene, opts.assetsDir, engine::Files::PersistentDataPath());
+        return scene::BuildGame(scene, opts);
+    });
 }
