@@ -1,0 +1,87 @@
+// The cost of one frame of the demo scene: building the draw lists and submitting them to GL
+// (offscreen, Mesa llvmpipe here), with the draw calls per frame as a counter.
+#include <benchmark/benchmark.h>
+#include <GLES3/gl3.h>
+
+#include "engine/render/DemoScene.h"   // tests/engine/render: shared with the render tests
+#include "engine/render/Renderer.h"
+#include "engine/render/TextMetrics.h"
+
+namespace {
+
+using namespace engine;
+
+std::unique_ptr<GlContext>& Context() {
+    static std::unique_ptr<GlContext> ctx = [] {
+        GlContextOptions o;
+        o.mode = GlMode::Offscreen;
+        return GlContext::Create(o);
+    }();
+    return ctx;
+}
+
+// Submit only: what the main thread spends; the GPU (here the CPU rasteriser) may still be busy.
+// With `finish`, waits for the frame to be drawn, i.e. the whole frame on this machine.
+void RunDemo(benchmark::State& state, bool finish, int msaa) {
+    if (!Context()) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    Scene scene;
+    RendererOptions options;
+    options.msaaSamples = msaa;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*Context(), options));
+    renderer.SetAtlas(demo::Atlas());
+    demo::DemoUi ui;
+    renderer.AddUiProvider(&ui);
+    demo::Build(scene);
+    for (int i = 0; i < 3; ++i) scene.RunFrame(1.0 / 60);   // warm caches
+    glFinish();
+    for (auto _ : state) {
+        scene.RunFrame(1.0 / 60);
+        if (finish) glFinish();
+    }
+    state.counters["drawCalls"] = renderer.stats().drawCalls;
+    state.counters["triangles"] = renderer.stats().triangles;
+    renderer.RemoveUiProvider(&ui);
+}
+
+void BM_DemoFrameSubmit(benchmark::State& state) { RunDemo(state, false, 4); }
+void BM_DemoFrameFinished(benchmark::State& state) { RunDemo(state, true, 4); }
+void BM_DemoFrameFinishedNoMsaa(benchmark::State& state) { RunDemo(state, true, 0); }
+
+// Text without a window: what label layout costs the UI every time a text changes.
+void BM_MeasureText(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(MeasureText("[b]Stage 12[/b] 再按一次退出", 44));
+}
+
+void BM_BuildWheelPieces(benchmark::State& state) {
+    WheelShape shape;
+    for (auto _ : state) benchmark::DoNotOptimize(MeshBuilder::WheelPieces(shape, 8, true, 3));
+}
+
+}  // namespace
+
+BENCHMARK(BM_DemoFrameSubmit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoFrameFinished)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoFrameFinishedNoMsaa)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeasureText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildWheelPieces)->Unit(benchmark::kMicrosecond);
+
+namespace {
+// Start-up cost of one wheel face (the game paints one per wheel look).
+void BM_WoodTexture512(benchmark::State& state) {
+    engine::WoodStyle style;
+    for (auto _ : state) benchmark::DoNotOptimize(engine::ProceduralTextures::Wood(style));
+}
+void BM_StandardAtlas(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::SpriteAtlas atlas;
+        engine::RegisterStandardSprites(atlas);
+        atlas.Build();
+        benchmark::DoNotOptimize(atlas.pixels().data());
+    }
+}
+}  // namespace
+BENCHMARK(BM_WoodTexture512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StandardAtlas)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,74 @@
+#pragma once
+// Private to the renderer: the fonts (SDL_ttf faces found through fontconfig) and the text
+// layout shared by MeasureText and the glyph cache. Not part of the public interface: SDL_ttf
+// types appear here, so only render .cpp files include it. Main thread only.
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <SDL2/SDL_ttf.h>   // TTF_Font
+
+namespace engine {
+
+/// The three faces the game uses. Cjk is the per-glyph fallback for both weights.
+enum class FontFace : std::uint8_t { Regular = 0, Bold = 1, Cjk = 2 };
+
+/// One glyph placed by LayoutText: pen position on the baseline, in pixels of the layout size.
+struct LaidGlyph {
+    char32_t codepoint = 0;
+    FontFace face = FontFace::Regular;
+    bool syntheticBold = false;   ///< bold requested but the face has no bold (Chinese)
+    float x = 0;                  ///< pen x from the line's left edge
+    int line = 0;
+};
+
+struct TextLayoutResult {
+    std::vector<LaidGlyph> glyphs;
+    std::vector<float> lineWidths;   ///< one per line
+    float lineHeight = 0;            ///< baseline to baseline
+    float ascent = 0;                ///< top of a line to its baseline
+    float width = 0;                 ///< widest line
+    float height = 0;                ///< lines × lineHeight
+};
+
+class FontLibrary {
+public:
+    /// The process's fonts; opened on first use.
+    static FontLibrary& Get();
+    ~FontLibrary();
+
+    /// False when SDL_ttf or the Latin font could not be opened (logged once).
+    bool available();
+    /// The face at `px` pixels per em (1..512), with synthetic bold applied when asked; opened
+    /// once and cached. nullptr when unavailable.
+    TTF_Font* Font(FontFace face, int px, bool syntheticBold = false);
+    /// Which face draws `cp` for the given weight.
+    FontFace FaceFor(char32_t cp, bool bold, bool* syntheticBold);
+    /// Lays out `utf8` at `px` ("[b]" tags and "\n" handled). Without fonts, an estimate.
+    void Layout(std::string_view utf8, int px, bool bold, TextLayoutResult& out);
+    /// Path of the file a face was opened from ("" when not found), for the log and tests.
+    const std::string& FilePath(FontFace face);
+
+private:
+    FontLibrary() = default;
+    void Open();
+    struct FaceFile {
+        std::string path;
+        int index = 0;
+        std::vector<std::uint8_t> bytes;   ///< the whole file: FreeType reads it from memory, no file I/O per glyph
+    };
+    bool opened_ = false, ok_ = false, ttfInit_ = false;
+    FaceFile files_[3];
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;   ///< (face*2+syntheticBold, px) -> font
+    std::unordered_map<std::uint64_t, FontFace> faceCache_;   ///< (cp, bold) -> face
+    std::unordered_map<std::uint64_t, float> advances_;       ///< (cp, face, bold, px) -> advance
+};
+
+/// Decodes one UTF-8 code point at `i` and advances `i`; invalid bytes give U+FFFD.
+char32_t DecodeUtf8(std::string_view s, std::size_t& i);
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+// RenderSystem: the scene system that draws each frame, and what the rest of the game sees of
+// the renderer. Two implementations behind it: Renderer (OpenGL ES 3.0) and NullRenderer
+// (headless: draws nothing). The app shell adds one of them last, so it renders after every other
+// system's hooks. Both run the same frame sequence, so headless runs behave like windowed ones:
+//
+//   draw the world (every camera)  ->  ask each IUiProvider for its UiDrawList, draw it
+//   ->  clear UiDrawList::Immediate(), Scene::CallOnGUI(), draw the immediate list.
+//
+// It also keeps the picture store for the UI's Texture widget (downloaded banners): bytes are
+// decoded on the CPU (PNG or JPEG) also when headless, so sizes are known; the GPU copy is made
+// on first draw. Main thread only.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UiDrawList.h"
+
+namespace engine {
+
+class SpriteAtlas;
+
+/// How the 720 × 1280 canvas sits in a drawable: scaled uniformly to fit inside it (the whole
+/// canvas is always visible), centred; on a wider or taller screen more canvas is visible around
+/// it (visibleSize), which is where edge anchors go.
+struct CanvasMapping {
+    static constexpr float kWidth = 720, kHeight = 1280;
+    float scale = 1;              ///< drawable pixels per canvas pixel
+    Vec2 visibleSize{kWidth, kHeight};   ///< canvas pixels visible across the drawable (>= 720 × 1280)
+    glm::ivec2 drawable{720, 1280};
+
+    static CanvasMapping For(glm::ivec2 drawable);
+    /// Drawable pixel (origin top-left, y down) to canvas point (origin centre, y up).
+    Vec2 ToCanvas(const Vec2& pixel) const;
+    /// Canvas point to drawable pixel.
+    Vec2 ToPixel(const Vec2& canvas) const;
+};
+
+/// What the last frame cost; reset at the start of each frame.
+struct RenderStats {
+    int drawCalls = 0;         ///< glDraw* calls
+    int triangles = 0;
+    int meshUploads = 0;       ///< meshes (re)uploaded this frame
+    int textureUploads = 0;    ///< textures, pictures, the atlas (re)uploaded this frame
+    int glyphsRasterized = 0;  ///< glyphs drawn by SDL_ttf this frame (0 once the text is cached)
+    int uiQuads = 0;           ///< UI items drawn (quads and texts)
+};
+
+class RenderSystem : public SceneSystem {
+public:
+    ~RenderSystem() override;
+
+    /// Registers something that draws UI; not owned; it must unregister before it dies.
+    void AddUiProvider(IUiProvider* provider);
+    void RemoveUiProvider(IUiProvider* provider);
+
+    /// Decodes a PNG or JPEG and keeps it; returns its id (> 0), or 0 when the bytes are not a
+    /// picture (logged). The id is what UiQuad::texture takes.
+    std::uint32_t LoadPicture(const void* bytes, std::size_t size);
+    /// Frees a picture (GPU copy too). Unknown ids are ignored.
+    void ReleasePicture(std::uint32_t id);
+    /// Pixel size of a picture, (0, 0) for an unknown id.
+    glm::ivec2 PictureSize(std::uint32_t id) const;
+    std::size_t pictureCount() const { return pictures_.size(); }
+
+    /// The atlas UI sprites are drawn from (SpriteAtlas::Main() unless set).
+    SpriteAtlas& atlas() const { return *atlas_; }
+    void SetAtlas(SpriteAtlas& atlas) { atlas_ = &atlas; }
+
+    /// Size of what is drawn, pixels (a fixed 720 × 1280 when headless).
+    virtual glm::ivec2 drawableSize() const = 0;
+    CanvasMapping canvas() const { return CanvasMapping::For(drawableSize()); }
+    /// True when frames are really drawn (false for the null renderer).
+    virtual bool drawsFrames() const = 0;
+
+    /// Writes the frame last drawn to a PNG file (call after the scene's frame, before the
+    /// context's SwapBuffers). False (logged) when headless or when the file cannot be written.
+    virtual bool SaveScreenshot(const std::string& path) = 0;
+
+    const RenderStats& stats() const { return stats_; }
+    /// Frames rendered so far.
+    std::uint64_t frameCount() const { return frames_; }
+
+    /// The frame sequence described above.
+    void Render(Scene& scene) final;
+
+protected:
+    RenderSystem();
+    struct Picture {
+        TexturePtr image;
+    };
+    virtual void BeginFrame(Scene&) {}
+    virtual void DrawWorld(Scene&) {}
+    virtual void DrawUi(const UiDrawList&) {}
+    virtual void EndFrame(Scene&) {}
+    /// Called when a picture is released, so the GPU copy can go.
+    virtual void OnPictureReleased(std::uint32_t) {}
+    const Picture* FindPicture(std::uint32_t id) const;
+
+    RenderStats stats_;
+
+private:
+    std::vector<IUiProvider*> providers_;
+    std::map<std::uint32_t, Picture> pictures_;
+    std::uint32_t nextPicture_ = 1;
+    SpriteAtlas* atlas_;
+    UiDrawList providerList_;   ///< reused every frame (no reallocation once warm)
+    std::uint64_t frames_ = 0;
+};
+
+/// Headless: the same frame sequence, nothing drawn.
+class NullRenderer final : public RenderSystem {
+public:
+    glm::ivec2 drawableSize() const override { return {720, 1280}; }
+    bool drawsFrames() const override { return false; }
+    bool SaveScreenshot(const std::string& path) override;
+};
+
+/// Writes an RGBA image (rows from the top) to a PNG file through SDL2_image. False (logged)
+/// when it cannot.
+bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba);
+/// Decodes PNG or JPEG bytes to RGBA. nullptr (logged) when they are not a picture.
+TexturePtr DecodePicture(const void* bytes, std::size_t size);
+
+}  // namespace engine

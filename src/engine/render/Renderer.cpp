@@ -1,0 +1,623 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/RendererGpu.h"
+#include "engine/render/SpriteAtlas.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxLights = 4;
+
+const char* kWorldVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kWorldFs = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform bool uHasTex;
+uniform bool uLit;
+uniform float uSpecular;
+uniform float uShininess;
+uniform float uMetallic;
+uniform vec3 uEmission;
+uniform vec3 uViewDir;
+uniform vec3 uUp;
+uniform int uLightCount;
+uniform vec4 uLightPos[4];
+uniform vec3 uLightColor[4];
+uniform float uLightRange[4];
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+void main() {
+    vec4 base = uColor * vColor;
+    if (uHasTex) base *= texture(uTex, vUv);
+    if (!uLit) { fragColor = vec4(base.rgb + uEmission, base.a); return; }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 V = normalize(uViewDir);
+    float hemi = dot(n, uUp) * 0.5 + 0.5;
+    vec3 diffuse = mix(uAmbientGround, uAmbientSky, hemi);
+    vec3 spec = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount) break;
+        vec3 L;
+        float att = 1.0;
+        if (uLightPos[i].w > 0.5) {
+            vec3 d = uLightPos[i].xyz - vWorld;
+            float dist = length(d);
+            L = d / max(dist, 1e-4);
+            float x = clamp(1.0 - dist / uLightRange[i], 0.0, 1.0);
+            att = x * x;
+        } else {
+            L = -uLightPos[i].xyz;
+        }
+        float ndl = max(dot(n, L), 0.0);
+        diffuse += uLightColor[i] * ndl * att;
+        vec3 H = normalize(L + V);
+        spec += uLightColor[i] * pow(max(dot(n, H), 0.0), uShininess) * att * (ndl > 0.0 ? 1.0 : 0.0);
+    }
+    // A studio environment for metals: bright softbox above, dark floor, and a diagonal sheen
+    // across the screen so flat blades still show a gradient.
+    vec3 R = reflect(-V, n);
+    float e = dot(R, uUp);
+    float sheen = 0.5 + 0.5 * sin(dot(vWorld.xy, vec2(0.9, 0.55)) * 1.7);
+    vec3 env = mix(vec3(0.30, 0.33, 0.38), vec3(1.10, 1.12, 1.15), smoothstep(-0.45, 0.55, e + (sheen - 0.5) * 0.5));
+    vec3 lit = base.rgb * diffuse;
+    vec3 metal = base.rgb * env * (0.55 + 0.45 * diffuse);
+    vec3 col = mix(lit, metal, uMetallic) + spec * uSpecular + uEmission;
+    fragColor = vec4(col, base.a);
+}
+)";
+
+const char* kParticleVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float a = vColor.a * (1.0 - smoothstep(0.25, 1.0, r));
+    // Premultiplied, so the same output serves additive and alpha blending.
+    vec3 core = mix(vColor.rgb, vec3(1.0), (1.0 - smoothstep(0.0, 0.35, r)) * 0.6);
+    fragColor = vec4(core * a, a);
+}
+)";
+
+GLuint Compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error(fmt::format("Render: shader compile failed: {}", log));
+        assert(false && "shader compile failed");
+    }
+    return s;
+}
+
+struct DrawItem {
+    MeshRenderer* renderer;
+    Mat4 model;
+    float depth;
+    bool transparent;
+};
+
+}  // namespace
+
+GLuint BuildProgram(const char* vs, const char* fs) {
+    GLuint p = glCreateProgram();
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::Error(fmt::format("Render: program link failed: {}", log));
+        assert(false && "program link failed");
+    }
+    return p;
+}
+
+GLuint Renderer::Gpu::Texture(const TexturePtr& tex, RenderStats& stats) {
+    if (!tex || tex->width() <= 0) return whiteTexture;
+    GpuTexture& g = textures[tex->id()];
+    if (g.id && g.version == tex->version()) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    g.owner = tex;
+    g.version = tex->version();
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 tex->pixels().data());
+    const GLint wrap = tex->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (tex->mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    ++stats.textureUploads;
+    return g.id;
+}
+
+GpuMesh* Renderer::Gpu::Mesh(const MeshPtr& mesh, RenderStats& stats) {
+    if (!mesh || mesh->indices.empty()) return nullptr;
+    GpuMesh& g = meshes[mesh->id()];
+    if (g.vao && g.version == mesh->version()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.owner = mesh;
+    g.version = mesh->version();
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+                 mesh->vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    ++stats.meshUploads;
+    return &g;
+}
+
+void Renderer::Gpu::Sweep() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::Gpu::Release() {
+    for (auto& [id, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    meshes.clear();
+    for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
+    textures.clear();
+    for (auto& [id, t] : pictures) glDeleteTextures(1, &t);
+    pictures.clear();
+    glyphs.Release();
+    const GLuint tex[] = {whiteTexture, atlasTexture};
+    glDeleteTextures(2, tex);
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+    if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+    if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+    if (resolveColor) glDeleteRenderbuffers(1, &resolveColor);
+    const GLuint vaos[] = {particleVao, uiVao};
+    glDeleteVertexArrays(2, vaos);
+    const GLuint vbos[] = {particleVbo, uiVbo};
+    glDeleteBuffers(2, vbos);
+    glDeleteProgram(world.id);
+    glDeleteProgram(particles.id);
+    glDeleteProgram(ui.id);
+}
+
+Renderer::Renderer(GlContext& context, RendererOptions options)
+    : context_(context), options_(options), gpu_(std::make_unique<Gpu>()) {
+    assert(context.hasGl() && "Renderer needs a GL context; use NullRenderer when headless");
+    context_.MakeCurrent();
+    Gpu& g = *gpu_;
+    WorldProgram& w = g.world;
+    w.id = BuildProgram(kWorldVs, kWorldFs);
+    const auto loc = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    w.model = loc(w.id, "uModel");
+    w.viewProj = loc(w.id, "uViewProj");
+    w.normalMat = loc(w.id, "uNormalMat");
+    w.color = loc(w.id, "uColor");
+    w.tex = loc(w.id, "uTex");
+    w.hasTex = loc(w.id, "uHasTex");
+    w.lit = loc(w.id, "uLit");
+    w.specular = loc(w.id, "uSpecular");
+    w.shininess = loc(w.id, "uShininess");
+    w.metallic = loc(w.id, "uMetallic");
+    w.emission = loc(w.id, "uEmission");
+    w.viewDir = loc(w.id, "uViewDir");
+    w.up = loc(w.id, "uUp");
+    w.lightCount = loc(w.id, "uLightCount");
+    w.lightPos = loc(w.id, "uLightPos");
+    w.lightColor = loc(w.id, "uLightColor");
+    w.lightRange = loc(w.id, "uLightRange");
+    w.ambientSky = loc(w.id, "uAmbientSky");
+    w.ambientGround = loc(w.id, "uAmbientGround");
+    g.particles.id = BuildProgram(kParticleVs, kParticleFs);
+    g.particles.viewProj = loc(g.particles.id, "uViewProj");
+    InitUiGpu(g);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &g.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, g.whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &g.particleVao);
+    glGenBuffers(1, &g.particleVbo);
+    glBindVertexArray(g.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+    const GLsizei stride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+Renderer::~Renderer() {
+    context_.MakeCurrent();
+    gpu_->Release();
+}
+
+glm::ivec2 Renderer::drawableSize() const { return context_.DrawableSize(); }
+
+void Renderer::OnPictureReleased(std::uint32_t id) {
+    auto it = gpu_->pictures.find(id);
+    if (it != gpu_->pictures.end()) {
+        glDeleteTextures(1, &it->second);
+        gpu_->pictures.erase(it);
+    }
+}
+
+void Renderer::BeginFrame(Scene&) {
+    Gpu& g = *gpu_;
+    ++g.frame;
+    if (g.frame % 120 == 0) g.Sweep();
+    const glm::ivec2 size = drawableSize();
+    int samples = options_.msaaSamples > 1 ? options_.msaaSamples : 0;
+    if (samples) {
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples = std::min(samples, static_cast<int>(maxSamples));
+    }
+    if (samples > 1 && (g.msaaSize != size || g.msaaSamples != samples)) {
+        if (!g.msaaFbo) {
+            glGenFramebuffers(1, &g.msaaFbo);
+            glGenRenderbuffers(1, &g.msaaColor);
+            glGenRenderbuffers(1, &g.msaaDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, g.msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.msaaColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.msaaDepth);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!g.resolveFbo) {
+            glGenFramebuffers(1, &g.resolveFbo);
+            glGenRenderbuffers(1, &g.resolveColor);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, g.resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.resolveColor);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!complete) {
+            Log::Warn("Render: multisampling unavailable, drawing without it");
+            options_.msaaSamples = 0;
+            samples = 0;
+        }
+        g.msaaSize = size;
+        g.msaaSamples = samples;
+    }
+    const bool msaa = samples > 1 && g.msaaFbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? g.msaaFbo : context_.framebuffer());
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Renderer::EndFrame(Scene&) {
+    Gpu& g = *gpu_;
+    const glm::ivec2 size = drawableSize();
+    if (g.msaaSamples > 1 && g.msaaFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.resolveFbo);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.resolveFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_.framebuffer());
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer());
+    g.frameDrawn = true;
+}
+
+void Renderer::DrawWorld(Scene& scene) {
+    Gpu& g = *gpu_;
+    RenderRegistry& reg = RenderRegistry::For(scene);
+    const glm::ivec2 size = drawableSize();
+    const float aspect = float(size.x) / float(std::max(size.y, 1));
+    std::vector<Camera*> cameras;
+    for (Camera* c : reg.cameras)
+        if (c->isActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (cameras.empty()) {
+        DrawBackground(Color::Hex(0x1d1b3f), Color::Hex(0x3b1f4e), nullptr, nullptr);
+        return;
+    }
+    std::vector<DrawItem> items;
+    for (Camera* cam : cameras) {
+        switch (cam->clear) {
+            case CameraClear::Gradient: DrawBackground(cam->gradientTop, cam->gradientBottom, nullptr, cam); break;
+            case CameraClear::SolidColor: DrawBackground(cam->backgroundColor, cam->backgroundColor, nullptr, nullptr); break;
+            case CameraClear::Picture:
+                if (cam->backgroundPicture) DrawBackground(Color(), Color(), &cam->backgroundPicture, nullptr);
+                else DrawBackground(cam->gradientTop, cam->gradientBottom, nullptr, cam);
+                break;
+            case CameraClear::DepthOnly: break;
+        }
+        glClear(GL_DEPTH_BUFFER_BIT);
+        const Mat4 view = cam->ViewMatrix();
+        const Mat4 viewProj = cam->ProjectionMatrix(aspect) * view;
+        const Quat camRot = cam->transform().rotation();
+        const Vec3 forward = camRot * Vec3(0, 0, 1);
+        const Vec3 up = camRot * Vec3(0, -1, 0);
+        const Vec3 right = camRot * Vec3(1, 0, 0);
+
+        items.clear();
+        for (MeshRenderer* r : reg.renderers) {
+            if (!r->visible()) continue;
+            const int layer = r->gameObject().layer();
+            if (!((cam->cullingMask >> layer) & 1u)) continue;
+            DrawItem it;
+            it.renderer = r;
+            it.model = r->transform().localToWorldMatrix();
+            const Vec4 vpos = view * it.model[3];
+            it.depth = -vpos.z;
+            const float alpha = r->material()->color.a * r->color().a;
+            it.transparent = r->material()->transparent || alpha < 0.999f;
+            items.push_back(it);
+        }
+        // Opaque front to back (early depth rejection), then transparent back to front.
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.transparent != b.transparent) return !a.transparent;
+            return a.transparent ? a.depth > b.depth : a.depth < b.depth;
+        });
+
+        WorldProgram& w = g.world;
+        glUseProgram(w.id);
+        glUniformMatrix4fv(w.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        const Vec3 viewDir = -forward;
+        glUniform3fv(w.viewDir, 1, &viewDir.x);
+        glUniform3fv(w.up, 1, &up.x);
+        glUniform3f(w.ambientSky, options_.ambientSky.r, options_.ambientSky.g, options_.ambientSky.b);
+        glUniform3f(w.ambientGround, options_.ambientGround.r, options_.ambientGround.g, options_.ambientGround.b);
+        glUniform1i(w.tex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+        std::vector<const Light*> dirLights, pointLights;
+        for (const Light* l : reg.lights) {
+            if (!l->isActiveAndEnabled() || l->intensity <= 0) continue;
+            (l->type == LightType::Directional ? dirLights : pointLights).push_back(l);
+        }
+        struct Chosen { const Light* light; float dist; };
+        std::vector<Chosen> chosen;
+        for (const DrawItem& it : items) {
+            MeshRenderer& r = *it.renderer;
+            GpuMesh* mesh = g.Mesh(r.mesh(), stats_);
+            if (!mesh) continue;
+            const Material& m = *r.material();
+            const int layer = r.gameObject().layer();
+            const Vec3 pos(it.model[3]);
+            chosen.clear();
+            for (const Light* l : dirLights)
+                if (l->Lights(layer)) chosen.push_back({l, 0});
+            for (const Light* l : pointLights) {
+                if (!l->Lights(layer)) continue;
+                const float d = glm::length(l->transform().position() - pos);
+                chosen.push_back({l, d});
+            }
+            std::stable_sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) {
+                const bool ad = a.light->type == LightType::Directional, bd = b.light->type == LightType::Directional;
+                if (ad != bd) return ad;
+                return a.dist < b.dist;
+            });
+            const int count = std::min<int>(kMaxLights, static_cast<int>(chosen.size()));
+            float lpos[kMaxLights * 4] = {}, lcol[kMaxLights * 3] = {}, lrange[kMaxLights] = {};
+            for (int i = 0; i < count; ++i) {
+                const Light& l = *chosen[i].light;
+                if (l.type == LightType::Directional) {
+                    const Vec3 d = glm::normalize(l.transform().rotation() * Vec3(0, 0, 1));
+                    lpos[i * 4 + 0] = d.x; lpos[i * 4 + 1] = d.y; lpos[i * 4 + 2] = d.z; lpos[i * 4 + 3] = 0;
+                } else {
+                    const Vec3 p = l.transform().position();
+                    lpos[i * 4 + 0] = p.x; lpos[i * 4 + 1] = p.y; lpos[i * 4 + 2] = p.z; lpos[i * 4 + 3] = 1;
+                }
+                lcol[i * 3 + 0] = l.color.r * l.intensity;
+                lcol[i * 3 + 1] = l.color.g * l.intensity;
+                lcol[i * 3 + 2] = l.color.b * l.intensity;
+                lrange[i] = std::max(l.range, 1e-3f);
+            }
+            glUniform1i(w.lightCount, count);
+            glUniform4fv(w.lightPos, kMaxLights, lpos);
+            glUniform3fv(w.lightColor, kMaxLights, lcol);
+            glUniform1fv(w.lightRange, kMaxLights, lrange);
+
+            const Color c = r.color();
+            glUniform4f(w.color, m.color.r * c.r, m.color.g * c.g, m.color.b * c.b, m.color.a * c.a);
+            glUniformMatrix4fv(w.model, 1, GL_FALSE, &it.model[0][0]);
+            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+            glUniformMatrix3fv(w.normalMat, 1, GL_FALSE, &nm[0][0]);
+            glUniform1i(w.lit, m.lit ? 1 : 0);
+            glUniform1i(w.hasTex, m.texture ? 1 : 0);
+            glUniform1f(w.specular, m.specular);
+            glUniform1f(w.shininess, std::max(m.shininess, 1.0f));
+            glUniform1f(w.metallic, m.metallic);
+            const Color f = r.flash();
+            glUniform3f(w.emission, m.emission.r + f.r * f.a, m.emission.g + f.g * f.a, m.emission.b + f.b * f.a);
+            glBindTexture(GL_TEXTURE_2D, m.texture ? g.Texture(m.texture, stats_) : g.whiteTexture);
+            if (m.doubleSided) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            glDepthMask(it.transparent ? GL_FALSE : GL_TRUE);
+            glBindVertexArray(mesh->vao);
+            glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            stats_.triangles += mesh->indexCount / 3;
+        }
+        glBindVertexArray(0);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+
+        // Particles: camera-facing quads, one stream per blend mode.
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool additive = pass == 1;
+            g.particleVerts.clear();
+            for (const ParticleSystem* ps : reg.particles) {
+                if (!ps->isActiveAndEnabled() || ps->settings.additive != additive) continue;
+                if (!((cam->cullingMask >> ps->gameObject().layer()) & 1u)) continue;
+                for (const Particle& p : ps->particles()) {
+                    const float h = p.size * 0.5f;
+                    if (h <= 0) continue;
+                    const Vec3 rx = right * h, uy = up * h;
+                    const Vec3 corners[4] = {p.position - rx - uy, p.position + rx - uy, p.position + rx + uy,
+                                             p.position - rx + uy};
+                    const float cu[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+                    const int order[6] = {0, 1, 2, 0, 2, 3};
+                    for (int k : order) {
+                        g.particleVerts.insert(g.particleVerts.end(),
+                                               {corners[k].x, corners[k].y, corners[k].z, cu[k][0], cu[k][1], p.color.r,
+                                                p.color.g, p.color.b, p.color.a});
+                    }
+                }
+            }
+            if (g.particleVerts.empty()) continue;
+            glUseProgram(g.particles.id);
+            glUniformMatrix4fv(g.particles.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+            if (additive) glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+            else glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBindVertexArray(g.particleVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.particleVerts.size() * sizeof(float)),
+                         g.particleVerts.data(), GL_STREAM_DRAW);
+            const auto n = static_cast<GLsizei>(g.particleVerts.size() / 9);
+            glDrawArrays(GL_TRIANGLES, 0, n);
+            ++stats_.drawCalls;
+            stats_.triangles += n / 3;
+            glBindVertexArray(0);
+        }
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+RgbaImage Renderer::ReadFrame() const {
+    if (!gpu_->frameDrawn) return {};
+    RgbaImage image = context_.ReadPixels();
+    // The frame is opaque; drop whatever alpha blending left in the buffer.
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    return image;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    const RgbaImage image = ReadFrame();
+    if (image.pixels.empty()) {
+        Log::Error(fmt::format("Render: no frame drawn yet for {}", path));
+        return false;
+    }
+    return WritePng(path, image.width, image.height, image.pixels.data());
+}
+
+}  // namespace engine

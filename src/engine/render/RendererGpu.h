@@ -1,0 +1,90 @@
+#pragma once
+// Private to the renderer: the GL objects behind Renderer, shared by Renderer.cpp (world) and
+// RendererUi.cpp (UI and text).
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "engine/render/GlyphCache.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+/// The lit/unlit mesh program and its uniform locations.
+struct WorldProgram {
+    GLuint id = 0;
+    GLint model, viewProj, normalMat, color, tex, hasTex, lit, specular, shininess, metallic, emission;
+    GLint viewDir, up, lightCount, lightPos, lightColor, lightRange, ambientSky, ambientGround;
+};
+struct ParticleProgram {
+    GLuint id = 0;
+    GLint viewProj;
+};
+struct UiProgram {
+    GLuint id = 0;
+    GLint scale, tex, mode;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    std::uint64_t version = 0;
+    std::weak_ptr<Mesh> owner;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    std::uint64_t version = 0;
+    std::weak_ptr<Texture> owner;
+};
+
+struct UiVertex {
+    float x, y, u, v;
+    std::uint8_t r, g, b, a;
+};
+
+struct Renderer::Gpu {
+    WorldProgram world;
+    ParticleProgram particles;
+    UiProgram ui;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;
+    std::unordered_map<std::uint64_t, GpuTexture> textures;
+    std::unordered_map<std::uint32_t, GLuint> pictures;
+    GLuint whiteTexture = 0;
+    GLuint atlasTexture = 0;
+    std::uint64_t atlasVersion = 0;
+    GlyphCache glyphs;
+    // Multisampled target, resolved into the context's framebuffer at the end of the frame.
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    // GLES resolves multisampling only into an identical format, which the window's own buffer
+    // may not have: resolve into this RGBA8 buffer first, then copy.
+    GLuint resolveFbo = 0, resolveColor = 0;
+    glm::ivec2 msaaSize{0, 0};
+    int msaaSamples = 0;
+    // Streaming buffers for particles and UI (rewritten every frame they are used).
+    GLuint particleVao = 0, particleVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    std::vector<float> particleVerts;
+    std::vector<UiVertex> uiVerts;
+    std::uint64_t frame = 0;
+    bool frameDrawn = false;
+
+    GLuint Texture(const TexturePtr& tex, RenderStats& stats);
+    GpuMesh* Mesh(const MeshPtr& mesh, RenderStats& stats);
+    void Sweep();
+    void Release();
+};
+
+/// Builds the UI program and its streaming buffer (RendererUi.cpp).
+void InitUiGpu(Renderer::Gpu& gpu);
+
+/// Compiles and links a program from GLSL ES 3.00 sources; asserts with the log on failure
+/// (shaders are ours, so a failure is a programmer error).
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource);
+
+}  // namespace engine

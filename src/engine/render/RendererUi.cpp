@@ -1,0 +1,404 @@
+// The UI half of the GL renderer: the background, atlas sprites, nine-slices, fills, pictures and
+// text, batched into as few draws as the textures and clip rects allow.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RendererGpu.h"
+#include "engine/render/SpriteAtlas.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Modes of the UI fragment shader.
+constexpr int kModeRgba = 0;    // texture colour × vertex colour
+constexpr int kModeAlpha = 1;   // single-channel texture as coverage (glyphs)
+constexpr int kModeGlow = 2;    // soft round falloff, uv = offset from the centre in radii
+
+const char* kUiVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScale;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos * uScale, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTex;
+uniform int uMode;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    if (uMode == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    if (uMode == 2) { float f = 1.0 - smoothstep(0.0, 1.0, length(vUv)); t = vec4(1.0, 1.0, 1.0, f * f); }
+    fragColor = vColor * t;
+}
+)";
+
+std::uint8_t Byte(float f) { return static_cast<std::uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+struct Batch {
+    GLuint texture;
+    int mode;
+    bool clip;
+    glm::ivec4 scissor;
+    std::size_t first, count;
+};
+
+// Accumulates UI triangles and cuts a new batch whenever texture, mode or clip changes.
+class UiBuilder {
+public:
+    UiBuilder(std::vector<UiVertex>& verts, std::vector<Batch>& batches) : v_(verts), b_(batches) {}
+
+    void Use(GLuint texture, int mode, bool clip, const glm::ivec4& scissor) {
+        if (!b_.empty()) {
+            Batch& last = b_.back();
+            if (last.texture == texture && last.mode == mode && last.clip == clip && (!clip || last.scissor == scissor)) return;
+            if (last.count == 0) { last = {texture, mode, clip, scissor, v_.size(), 0}; return; }
+        }
+        b_.push_back({texture, mode, clip, scissor, v_.size(), 0});
+    }
+    void Tri(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+        v_.push_back(a);
+        v_.push_back(b);
+        v_.push_back(c);
+        b_.back().count += 3;
+    }
+    // A quad given by local corners (min, max) around `centre` rotated by (cos, sin).
+    void Quad(const Vec2& centre, float cs, float sn, const Vec2& p0, const Vec2& p1, const Vec2& uv0,
+              const Vec2& uv1, const Color& c) {
+        const UiVertex a = Make(centre, cs, sn, {p0.x, p0.y}, {uv0.x, uv1.y}, c);
+        const UiVertex b = Make(centre, cs, sn, {p1.x, p0.y}, {uv1.x, uv1.y}, c);
+        const UiVertex d = Make(centre, cs, sn, {p1.x, p1.y}, {uv1.x, uv0.y}, c);
+        const UiVertex e = Make(centre, cs, sn, {p0.x, p1.y}, {uv0.x, uv0.y}, c);
+        Tri(a, b, d);
+        Tri(a, d, e);
+    }
+    static UiVertex Make(const Vec2& centre, float cs, float sn, const Vec2& p, const Vec2& uv, const Color& c) {
+        return {centre.x + p.x * cs - p.y * sn, centre.y + p.x * sn + p.y * cs, uv.x, uv.y,
+                Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    }
+
+private:
+    std::vector<UiVertex>& v_;
+    std::vector<Batch>& b_;
+};
+
+glm::ivec4 Scissor(const UiRect& clip, const CanvasMapping& map) {
+    const float x0 = map.drawable.x * 0.5f + (clip.center.x - clip.size.x * 0.5f) * map.scale;
+    const float y0 = map.drawable.y * 0.5f + (clip.center.y - clip.size.y * 0.5f) * map.scale;
+    const int x = static_cast<int>(std::floor(x0)), y = static_cast<int>(std::floor(y0));
+    const int w = static_cast<int>(std::ceil(clip.size.x * map.scale)), h = static_cast<int>(std::ceil(clip.size.y * map.scale));
+    return {x, y, std::max(w, 0), std::max(h, 0)};
+}
+
+}  // namespace
+
+void InitUiGpu(Renderer::Gpu& g) {
+    g.ui.id = BuildProgram(kUiVs, kUiFs);
+    g.ui.scale = glGetUniformLocation(g.ui.id, "uScale");
+    g.ui.tex = glGetUniformLocation(g.ui.id, "uTex");
+    g.ui.mode = glGetUniformLocation(g.ui.id, "uMode");
+    glGenVertexArrays(1, &g.uiVao);
+    glGenBuffers(1, &g.uiVbo);
+    glBindVertexArray(g.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+    const GLsizei stride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawBackground(const Color& top, const Color& bottom, const TexturePtr* picture, const Camera* glow) {
+    Gpu& g = *gpu_;
+    const CanvasMapping map = canvas();
+    const Vec2 h = map.visibleSize * 0.5f;
+    g.uiVerts.clear();
+    std::vector<Batch> batches;
+    UiBuilder ui(g.uiVerts, batches);
+    const GLuint tex = picture ? g.Texture(*picture, stats_) : g.whiteTexture;
+    ui.Use(tex, kModeRgba, false, {});
+    const auto v = [&](float x, float y, float uu, float vv, const Color& c) {
+        return UiVertex{x, y, uu, vv, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    };
+    // Cover the screen: a picture keeps its aspect and is cropped.
+    Vec2 uv0(0), uv1(1);
+    if (picture && (*picture)->width() > 0) {
+        const float pa = float((*picture)->width()) / float((*picture)->height()), sa = h.x / h.y;
+        if (pa > sa) { const float k = sa / pa; uv0.x = 0.5f - k * 0.5f; uv1.x = 0.5f + k * 0.5f; }
+        else { const float k = pa / sa; uv0.y = 0.5f - k * 0.5f; uv1.y = 0.5f + k * 0.5f; }
+    }
+    ui.Tri(v(-h.x, h.y, uv0.x, uv0.y, top), v(h.x, h.y, uv1.x, uv0.y, top), v(h.x, -h.y, uv1.x, uv1.y, bottom));
+    ui.Tri(v(-h.x, h.y, uv0.x, uv0.y, top), v(h.x, -h.y, uv1.x, uv1.y, bottom), v(-h.x, -h.y, uv0.x, uv1.y, bottom));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(g.ui.id);
+    glUniform2f(g.ui.scale, 2.0f * map.scale / map.drawable.x, 2.0f * map.scale / map.drawable.y);
+    glUniform1i(g.ui.tex, 0);
+    glUniform1i(g.ui.mode, kModeRgba);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindVertexArray(g.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiVerts.size() * sizeof(UiVertex)), g.uiVerts.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.drawCalls;
+    stats_.triangles += 2;
+    if (glow && glow->glowColor.a > 0 && glow->glowRadius > 0) {
+        const Color& c = glow->glowColor;
+        const Vec2 centre((glow->glowCenter.x - 0.5f) * map.visibleSize.x, (glow->glowCenter.y - 0.5f) * map.visibleSize.y);
+        const float r = glow->glowRadius * map.visibleSize.y;
+        const auto gv = [&](float x, float y) {
+            return UiVertex{x, y, (x - centre.x) / r, (y - centre.y) / r, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+        };
+        const UiVertex q[6] = {gv(-h.x, h.y), gv(h.x, h.y), gv(h.x, -h.y), gv(-h.x, h.y), gv(h.x, -h.y), gv(-h.x, -h.y)};
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        glUniform1i(g.ui.mode, kModeGlow);
+        glBufferData(GL_ARRAY_BUFFER, sizeof q, q, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++stats_.drawCalls;
+        stats_.triangles += 2;
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawUi(const UiDrawList& list) {
+    if (list.quads.empty() && list.texts.empty()) return;
+    Gpu& g = *gpu_;
+    const CanvasMapping map = canvas();
+    SpriteAtlas& atl = atlas();
+    if (atl.version() != g.atlasVersion && atl.width() > 0) {
+        if (!g.atlasTexture) glGenTextures(1, &g.atlasTexture);
+        glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atl.width(), atl.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, atl.pixels().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        g.atlasVersion = atl.version();
+        ++stats_.textureUploads;
+    }
+
+    // Ascending depth, then submission order (quads before texts of the same depth).
+    struct Ref { int depth; bool text; std::size_t index; };
+    std::vector<Ref> order;
+    order.reserve(list.quads.size() + list.texts.size());
+    for (std::size_t i = 0; i < list.quads.size(); ++i) order.push_back({list.quads[i].depth, false, i});
+    for (std::size_t i = 0; i < list.texts.size(); ++i) order.push_back({list.texts[i].depth, true, i});
+    std::stable_sort(order.begin(), order.end(), [](const Ref& a, const Ref& b) { return a.depth < b.depth; });
+
+    g.uiVerts.clear();
+    std::vector<Batch> batches;
+    UiBuilder ui(g.uiVerts, batches);
+    static std::set<std::string, std::less<>> warned;
+    TextLayoutResult layout;
+
+    for (const Ref& ref : order) {
+        if (!ref.text) {
+            const UiQuad& q = list.quads[ref.index];
+            GLuint tex = g.whiteTexture;
+            Vec2 uvMin(0), uvMax(1);
+            int border = 0;
+            Vec2 atlasSize(1);
+            if (q.texture) {
+                const Picture* pic = FindPicture(q.texture);
+                if (!pic) continue;
+                GLuint& id = g.pictures[q.texture];
+                if (!id) {
+                    const Texture& t = *pic->image;
+                    glGenTextures(1, &id);
+                    glBindTexture(GL_TEXTURE_2D, id);
+                    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                 t.pixels().data());
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                    ++stats_.textureUploads;
+                }
+                tex = id;
+            } else if (!q.sprite.empty()) {
+                const AtlasSprite* s = atl.Find(q.sprite);
+                if (!s || !g.atlasTexture) {
+                    if (warned.insert(q.sprite).second) Log::Warn(fmt::format("Render: unknown sprite \"{}\"", q.sprite));
+                    continue;
+                }
+                tex = g.atlasTexture;
+                uvMin = s->uvMin;
+                uvMax = s->uvMax;
+                border = s->border;
+                atlasSize = Vec2(atl.width(), atl.height());
+            }
+            ui.Use(tex, kModeRgba, q.clip, q.clip ? Scissor(q.clipRect, map) : glm::ivec4(0));
+            const float rad = q.rotationDegrees * kPi / 180.0f;
+            const float cs = std::cos(rad), sn = std::sin(rad);
+            const Vec2 h = q.rect.size * 0.5f;
+            const float amount = std::clamp(q.fillAmount, 0.0f, 1.0f);
+            ++stats_.uiQuads;
+            if (q.fill == UiFill::Horizontal || q.fill == UiFill::Vertical) {
+                if (amount <= 0) continue;
+                Vec2 p1 = h, uv1 = uvMax;
+                Vec2 uv0 = uvMin;
+                if (q.fill == UiFill::Horizontal) {
+                    p1.x = -h.x + q.rect.size.x * amount;
+                    uv1.x = uvMin.x + (uvMax.x - uvMin.x) * amount;
+                    ui.Quad(q.rect.center, cs, sn, -h, p1, uv0, uv1, q.color);
+                } else {
+                    // From the bottom up; the atlas's v grows downwards.
+                    p1.y = -h.y + q.rect.size.y * amount;
+                    uv0.y = uvMax.y - (uvMax.y - uvMin.y) * amount;
+                    ui.Quad(q.rect.center, cs, sn, -h, p1, uv0, uvMax, q.color);
+                }
+            } else if (q.fill == UiFill::Radial360 && amount < 1) {
+                if (amount <= 0) continue;
+                // A fan clockwise from 12 o'clock, through the square's corners so it stays exact.
+                const float end = amount * 2 * kPi;
+                std::vector<float> angles{0};
+                for (float a = kPi * 0.25f; a < end; a += kPi * 0.5f) angles.push_back(a);
+                angles.push_back(end);
+                const auto at = [&](float a) {
+                    Vec2 d(std::sin(a), std::cos(a));
+                    d /= std::max(std::abs(d.x), std::abs(d.y));
+                    return d;   // -1..1 over the rect
+                };
+                const auto vert = [&](const Vec2& n) {
+                    const Vec2 p = n * h;
+                    const Vec2 uv(uvMin.x + (n.x * 0.5f + 0.5f) * (uvMax.x - uvMin.x),
+                                  uvMin.y + (0.5f - n.y * 0.5f) * (uvMax.y - uvMin.y));
+                    return UiBuilder::Make(q.rect.center, cs, sn, p, uv, q.color);
+                };
+                const UiVertex c = vert(Vec2(0));
+                for (std::size_t k = 0; k + 1 < angles.size(); ++k) ui.Tri(c, vert(at(angles[k])), vert(at(angles[k + 1])));
+            } else if (q.sliced && border > 0) {
+                const float b = std::min({float(border), h.x, h.y});
+                const Vec2 ub = Vec2(float(border)) / atlasSize;
+                const float xs[4] = {-h.x, -h.x + b, h.x - b, h.x};
+                const float ys[4] = {h.y, h.y - b, -h.y + b, -h.y};   // top to bottom
+                const float us[4] = {uvMin.x, uvMin.x + ub.x, uvMax.x - ub.x, uvMax.x};
+                const float vs[4] = {uvMin.y, uvMin.y + ub.y, uvMax.y - ub.y, uvMax.y};
+                for (int iy = 0; iy < 3; ++iy)
+                    for (int ix = 0; ix < 3; ++ix) {
+                        if (xs[ix + 1] <= xs[ix] || ys[iy] <= ys[iy + 1]) continue;
+                        ui.Quad(q.rect.center, cs, sn, {xs[ix], ys[iy + 1]}, {xs[ix + 1], ys[iy]}, {us[ix], vs[iy]},
+                                {us[ix + 1], vs[iy + 1]}, q.color);
+                    }
+            } else {
+                ui.Quad(q.rect.center, cs, sn, -h, h, uvMin, uvMax, q.color);
+            }
+            continue;
+        }
+
+        const UiText& t = list.texts[ref.index];
+        if (t.text.empty() || t.fontSize <= 0) continue;
+        ++stats_.uiQuads;
+        const int px = std::max(1, static_cast<int>(std::lround(t.fontSize * map.scale)));
+        FontLibrary::Get().Layout(t.text, px, false, layout);
+        if (layout.glyphs.empty()) continue;
+        const float inv = 1.0f / map.scale;
+        const float rad = t.rotationDegrees * kPi / 180.0f;
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        const glm::ivec4 scissor = t.clip ? Scissor(t.clipRect, map) : glm::ivec4(0);
+        const float boxW = t.rect.size.x * map.scale;
+        const float blockTop = layout.height * 0.5f;   // pixels above the rect centre
+        // Text is laid out in pixels relative to the rect centre, y down, then mapped to canvas
+        // units; unrotated text is snapped to whole pixels to stay crisp.
+        Vec2 origin = t.rect.center;
+        if (t.rotationDegrees == 0) {
+            const Vec2 p = map.ToPixel(origin);
+            origin = map.ToCanvas(Vec2(std::round(p.x), std::round(p.y)));
+        }
+        const auto lineStart = [&](int line) {
+            const float w = layout.lineWidths[static_cast<std::size_t>(line)];
+            switch (t.align) {
+                case TextAlign::Left: return std::round(-boxW * 0.5f);
+                case TextAlign::Right: return std::round(boxW * 0.5f - w);
+                case TextAlign::Center: break;
+            }
+            return std::round(-w * 0.5f);
+        };
+        const auto emit = [&](int blur, const Vec2& offsetCanvas, const Color& colour) {
+            for (const LaidGlyph& lg : layout.glyphs) {
+                const CachedGlyph& cg = g.glyphs.Get(lg, px, blur, stats_.glyphsRasterized);
+                if (cg.page < 0) continue;
+                ui.Use(g.glyphs.PageTexture(cg.page), kModeAlpha, t.clip, scissor);
+                const float x0 = lineStart(lg.line) + lg.x + cg.offsetX;
+                const float y0 = -blockTop + lg.line * layout.lineHeight + cg.offsetY;
+                const Vec2 p0(x0 * inv + offsetCanvas.x, -(y0 + cg.height) * inv + offsetCanvas.y);
+                const Vec2 p1((x0 + cg.width) * inv + offsetCanvas.x, -y0 * inv + offsetCanvas.y);
+                ui.Quad(origin, cs, sn, p0, p1, cg.uvMin, cg.uvMax, colour);
+            }
+        };
+        if (t.shadow) {
+            const int blur = std::clamp(px / 16, 1, 6);
+            emit(blur, t.shadowOffset, t.shadowColor);
+        }
+        if (t.outline) {
+            const float r = std::max(1.0f, px / 18.0f) * inv;
+            for (int k = 0; k < 8; ++k) {
+                const float a = k * kPi / 4;
+                emit(0, Vec2(std::cos(a), std::sin(a)) * r, t.outlineColor);
+            }
+        }
+        emit(0, Vec2(0), t.color);
+    }
+    if (g.uiVerts.empty()) return;
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g.ui.id);
+    glUniform2f(g.ui.scale, 2.0f * map.scale / map.drawable.x, 2.0f * map.scale / map.drawable.y);
+    glUniform1i(g.ui.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(g.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiVerts.size() * sizeof(UiVertex)), g.uiVerts.data(),
+                 GL_STREAM_DRAW);
+    for (const Batch& b : batches) {
+        if (b.count == 0) continue;
+        if (b.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(b.scissor.x, b.scissor.y, b.scissor.z, b.scissor.w);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glUniform1i(g.ui.mode, b.mode);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<int>(b.count / 3);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// Text measurement on the canvas, without a window or a GPU. The same layout the renderer uses
+// to place glyphs: DejaVu Sans (DejaVu Sans Bold for "[b]" runs and bold labels), with WenQuanYi
+// Micro Hei taking over glyph by glyph for anything DejaVu lacks (Chinese). Fonts are found
+// through fontconfig and opened on first use. All sizes are canvas pixels; `fontSize` is the
+// font's em size in canvas pixels (UiText::fontSize). Main thread only.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"   // Vec2
+
+namespace engine {
+
+/// Width and height in canvas pixels of `utf8` set at `fontSize`. "[b]" and "[/b]" switch bold
+/// on and off (the tags themselves take no room); "\n" starts a new line. The width is that of the
+/// widest line; the height is the line count times LineHeight. Empty text measures (0, 0).
+/// When no font can be found the result is an estimate (0.6 em per character) and an error is
+/// logged once.
+Vec2 MeasureText(std::string_view utf8, float fontSize, bool bold = false);
+
+/// Distance in canvas pixels from one baseline to the next at `fontSize`.
+float LineHeight(float fontSize);
+
+/// Removes "[b]" and "[/b]" tags (what a player reads), for logs and the automation state.
+std::string StripTextTags(std::string_view utf8);
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#include "engine/render/UiDrawList.h"
+
+namespace engine {
+
+UiDrawList& UiDrawList::Immediate() {
+    static UiDrawList list;
+    return list;
+}
+
+}  // namespace engine

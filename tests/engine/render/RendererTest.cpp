@@ -1,0 +1,242 @@
+// Offscreen frames of the demo scene and small scenes, read back and checked pixel by pixel.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "DemoScene.h"
+#include "RenderTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+using namespace engine;
+using rendertest::Average;
+using rendertest::Luma;
+
+struct Frame {
+    RgbaImage image;
+    RenderStats first, steady;
+};
+
+// Pixel (top-left origin) where a world point lands through the scene's first camera.
+glm::ivec2 ToPixel(Scene& scene, const Vec3& world, const RgbaImage& image) {
+    Camera* cam = scene.Find("Camera")->GetComponent<Camera>();
+    const Vec3 vp = cam->WorldToViewport(world, float(image.width) / float(image.height));
+    return {int(vp.x * image.width), int((1 - vp.y) * image.height)};
+}
+
+// Pixel of a canvas point on the frame.
+glm::ivec2 CanvasPixel(const Renderer& r, Vec2 canvas) {
+    const Vec2 p = r.canvas().ToPixel(canvas);
+    return {int(p.x), int(p.y)};
+}
+
+int CountPixels(const RgbaImage& image, glm::ivec2 centre, glm::ivec2 half, bool (*pred)(const std::uint8_t*)) {
+    int n = 0;
+    for (int y = std::max(0, centre.y - half.y); y < std::min(image.height, centre.y + half.y); ++y)
+        for (int x = std::max(0, centre.x - half.x); x < std::min(image.width, centre.x + half.x); ++x)
+            if (pred(&image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4])) ++n;
+    return n;
+}
+
+TEST(Renderer, DemoSceneLooksRight) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    Scene scene;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+    renderer.SetAtlas(demo::Atlas());
+    demo::DemoUi ui;
+    renderer.AddUiProvider(&ui);
+    const demo::Layout layout = demo::Build(scene);
+    scene.RunFrame(1.0 / 60);
+    const RenderStats first = renderer.stats();
+    for (int i = 0; i < 8; ++i) scene.RunFrame(1.0 / 60);
+    const RenderStats steady = renderer.stats();
+    const RgbaImage image = renderer.ReadFrame();
+    ASSERT_TRUE(renderer.SaveScreenshot(rendertest::OutputPath("demo.png")));
+    renderer.RemoveUiProvider(&ui);
+
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
+    // Not blank: a real picture has many colours.
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4 * 7)
+        colours.insert(image.pixels[i] << 16 | image.pixels[i + 1] << 8 | image.pixels[i + 2]);
+    EXPECT_GT(colours.size(), 2000u);
+
+    // The wheel's centre is wood: warm, red over green over blue, neither dark nor washed out.
+    const glm::ivec2 c = ToPixel(scene, layout.wheelCentre, image);
+    const auto wood = Average(image, c.x + 25, c.y + 25, 6);
+    EXPECT_GT(wood.r, wood.g + 0.08f) << "wheel centre " << wood.r << "," << wood.g << "," << wood.b;
+    EXPECT_GT(wood.g, wood.b + 0.05f);
+    EXPECT_GT(wood.r, 0.45f);
+    EXPECT_LT(wood.r, 0.98f);
+
+    // The boss label is drawn in boss red.
+    const int red = CountPixels(image, CanvasPixel(renderer, {0, 470}), {90, 25}, [](const std::uint8_t* p) {
+        return p[0] > 170 && p[1] < 90 && p[2] < 90;
+    });
+    EXPECT_GT(red, 200);
+    // The Chinese toast shows white glyphs on its dark pill (the fallback font is in use).
+    const int ink = CountPixels(image, CanvasPixel(renderer, {0, -148}), {110, 14}, [](const std::uint8_t* p) {
+        return p[0] > 200 && p[1] > 200 && p[2] > 200;
+    });
+    EXPECT_GT(ink, 150);
+    const int dark = CountPixels(image, CanvasPixel(renderer, {-180, -148}), {10, 10}, [](const std::uint8_t* p) {
+        return p[0] < 60 && p[1] < 60 && p[2] < 70;
+    });
+    EXPECT_GT(dark, 100);
+    // The play button is accent orange.
+    const glm::ivec2 playAt = CanvasPixel(renderer, {-245, -450});
+    const auto play = Average(image, playAt.x, playAt.y, 3);
+    EXPECT_GT(play.r, 0.85f);
+    EXPECT_NEAR(play.g, 0.54f, 0.12f);
+    EXPECT_LT(play.b, 0.2f);
+
+    // The first frame uploads; once warm, nothing is uploaded or rasterised again.
+    EXPECT_GT(first.meshUploads, 0);
+    EXPECT_GT(first.textureUploads, 0);
+    EXPECT_GT(first.glyphsRasterized, 0);
+    EXPECT_EQ(steady.meshUploads, 0);
+    EXPECT_EQ(steady.textureUploads, 0);
+    EXPECT_EQ(steady.glyphsRasterized, 0);
+    EXPECT_GT(steady.drawCalls, 10);
+}
+
+TEST(Renderer, LightLightsOnlyLayersInItsMask) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    Scene scene;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+    GameObject& cam = scene.CreateObject("Camera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.AddComponent<Camera>().clear = CameraClear::SolidColor;
+    auto mat = MakeMaterial(Color(0.8f, 0.8f, 0.8f));
+    auto box = MeshBuilder::Box({2, 2, 2});
+    for (int i = 0; i < 2; ++i) {
+        GameObject& go = scene.CreateObject(i ? "Excluded" : "Included");
+        go.SetLayer(i ? 4 : 3);
+        go.transform().SetPosition({i ? 2.0f : -2.0f, 0, 0});
+        go.AddComponent<MeshRenderer>(box, mat);
+    }
+    GameObject& l = scene.CreateObject("Light");
+    l.transform().SetPosition({0, 0, -3});
+    Light& light = l.AddComponent<Light>(LightType::Point);
+    light.range = 20;
+    light.intensity = 1.5f;
+    light.cullingMask = 1u << 3;
+    scene.RunFrame(1.0 / 60);
+    const RgbaImage image = renderer.ReadFrame();
+    ASSERT_TRUE(renderer.SaveScreenshot(rendertest::OutputPath("light-mask.png")));
+    const auto inc = ToPixel(scene, {-2, 0, -1}, image), exc = ToPixel(scene, {2, 0, -1}, image);
+    const float lit = Luma(Average(image, inc.x, inc.y, 4)), unlit = Luma(Average(image, exc.x, exc.y, 4));
+    EXPECT_GT(lit, unlit + 0.2f) << "included " << lit << " excluded " << unlit;
+    // Swapping the mask swaps which box is lit.
+    light.cullingMask = 1u << 4;
+    scene.RunFrame(1.0 / 60);
+    const RgbaImage swapped = renderer.ReadFrame();
+    EXPECT_LT(Luma(Average(swapped, inc.x, inc.y, 4)) + 0.2f, Luma(Average(swapped, exc.x, exc.y, 4)));
+}
+
+TEST(Renderer, ScreenshotIsUprightPngOfTheFrame) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    Scene scene;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+    EXPECT_FALSE(renderer.SaveScreenshot(rendertest::OutputPath("never.png")));   // nothing drawn yet
+    scene.CreateObject("Camera").AddComponent<Camera>();   // gradient background
+    scene.RunFrame(1.0 / 60);
+    const std::string path = rendertest::OutputPath("gradient.png");
+    std::filesystem::remove(path);
+    ASSERT_TRUE(renderer.SaveScreenshot(path));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const TexturePtr png = DecodePicture(bytes.data(), bytes.size());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width(), 540);
+    EXPECT_EQ(png->height(), 960);
+    // Indigo at the top, plum at the bottom: the rows are not upside down.
+    const Color top = png->GetPixel(270, 2), bottom = png->GetPixel(270, 957);
+    EXPECT_NEAR(top.r, 0x1d / 255.0f, 0.03f);
+    EXPECT_NEAR(top.b, 0x3f / 255.0f, 0.03f);
+    EXPECT_NEAR(bottom.r, 0x3b / 255.0f, 0.03f);
+    EXPECT_NEAR(bottom.b, 0x4e / 255.0f, 0.03f);
+    EXPECT_FALSE(renderer.SaveScreenshot("/nonexistent-dir/x.png"));
+}
+
+// A UI provider that draws one picture and one filled bar.
+struct PictureUi : IUiProvider {
+    std::uint32_t picture = 0;
+    void BuildUi(UiDrawList& out) override {
+        UiQuad q;
+        q.texture = picture;
+        q.rect = {{-200, 0}, {200, 200}};
+        out.quads.push_back(q);
+        UiQuad bar;
+        bar.sprite = "white";
+        bar.rect = {{200, 0}, {200, 60}};
+        bar.color = Color(0, 1, 0, 1);
+        bar.fill = UiFill::Horizontal;
+        bar.fillAmount = 0.5f;
+        out.quads.push_back(bar);
+    }
+};
+
+TEST(Renderer, PicturesAndFills) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    Scene scene;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+    renderer.SetAtlas(demo::Atlas());
+    scene.CreateObject("Camera").AddComponent<Camera>();
+    // A 4 × 4 cyan PNG, made with our own encoder.
+    std::vector<std::uint8_t> cyan(4 * 4 * 4);
+    for (std::size_t i = 0; i < cyan.size(); i += 4) { cyan[i] = 0; cyan[i + 1] = 255; cyan[i + 2] = 255; cyan[i + 3] = 255; }
+    const std::string path = rendertest::OutputPath("cyan.png");
+    ASSERT_TRUE(WritePng(path, 4, 4, cyan.data()));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PictureUi ui;
+    ui.picture = renderer.LoadPicture(bytes.data(), bytes.size());
+    ASSERT_GT(ui.picture, 0u);
+    EXPECT_EQ(renderer.PictureSize(ui.picture), glm::ivec2(4, 4));
+    {
+        LogCapture log;
+        const char junk[] = "definitely not a picture";
+        EXPECT_EQ(renderer.LoadPicture(junk, sizeof junk), 0u);
+        EXPECT_TRUE(log.Contains("not a picture"));
+    }
+    renderer.AddUiProvider(&ui);
+    scene.RunFrame(1.0 / 60);
+    const RgbaImage image = renderer.ReadFrame();
+    const auto pic = renderer.canvas().ToPixel({-200, 0});
+    const auto p = Average(image, int(pic.x), int(pic.y), 5);
+    EXPECT_LT(p.r, 0.1f);
+    EXPECT_GT(p.g, 0.9f);
+    EXPECT_GT(p.b, 0.9f);
+    // Half a bar: green on its left half, background on its right half.
+    const auto left = renderer.canvas().ToPixel({150, 0}), right = renderer.canvas().ToPixel({250, 0});
+    EXPECT_GT(Average(image, int(left.x), int(left.y), 3).g, 0.9f);
+    EXPECT_LT(Average(image, int(right.x), int(right.y), 3).g, 0.3f);
+    renderer.RemoveUiProvider(&ui);
+    // A camera can clear to a picture instead of the gradient.
+    Camera* cam = scene.Find("Camera")->GetComponent<Camera>();
+    cam->clear = CameraClear::Picture;
+    cam->backgroundPicture = std::make_shared<Texture>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) cam->backgroundPicture->SetPixel(x, y, Color(1, 0.5f, 0, 1));
+    scene.RunFrame(1.0 / 60);
+    const auto bg = Average(renderer.ReadFrame(), 20, 20, 3);
+    EXPECT_GT(bg.r, 0.95f);
+    EXPECT_NEAR(bg.g, 0.5f, 0.05f);
+    EXPECT_LT(bg.b, 0.05f);
+    renderer.ReleasePicture(ui.picture);
+    EXPECT_EQ(renderer.PictureSize(ui.picture), glm::ivec2(0, 0));
+    EXPECT_EQ(renderer.pictureCount(), 0u);
+}
+
+}  // namespace
