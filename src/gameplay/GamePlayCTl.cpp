@@ -1,0 +1,261 @@
+// The run flow: start and reset of a run, the knife in hand and the throw, the wheel column and
+// the stage and turn counters, and the choice of each new wheel.
+#include "gameplay/GamePlayCTl.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Pool.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/l10n/Localization.h"
+#include "engine/render/Light.h"
+#include "engine/ui/Label.h"
+#include "gameplay/CameraFl.h"
+#include "gameplay/Circle.h"
+#include "gameplay/Func.h"
+#include "gameplay/Knife.h"
+#include "gameplay/WheelSelection.h"
+#include "services/BridgeController.h"
+
+namespace gameplay {
+
+GamePlayCTl* GamePlayCTl::instance_ = nullptr;
+
+namespace {
+const engine::Color kWhite{1, 1, 1, 1};
+const engine::Color kBossRed = engine::Color::Hex(0xe53935);
+}  // namespace
+
+void GamePlayCTl::Awake() { instance_ = this; }
+
+void GamePlayCTl::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+bool GamePlayCTl::SoundOn() { return Func::instance && Func::instance->Sound() == 1; }
+
+void GamePlayCTl::PlaySound(const engine::AudioClipPtr& clip) {
+    if (SoundOn() && audioSource_ && clip) audioSource_->PlayOneShot(clip);
+}
+
+void GamePlayCTl::Update() {
+    if (engine::Input::Current().pointerDown() && !isHaveKnife_ && KnifeCurrent_) {
+        isHaveKnife_ = true;
+        KnifeCurrent_->Shot(throwForce);
+    }
+}
+
+void GamePlayCTl::SetStageLabel(const std::string& text, const engine::Color& color) {
+    if (!TxtStage_) return;
+    TxtStage_->SetText(text);
+    TxtStage_->SetColor(color);
+}
+
+void GamePlayCTl::RestrictHitLight() {
+    if (!lightEffect || !CircleCurrent_ || CircleCurrent_->transform().childCount() == 0) return;
+    lightEffect->cullingMask = 1u << CircleCurrent_->transform().GetChild(0).gameObject().layer();
+}
+
+void GamePlayCTl::StartGame() {
+    ResetGame();
+    if (Func::instance) {
+        const int weapon = Func::instance->CurrentWeapon();
+        for (const Template& t : knifeTemplates)
+            if (t.ID == weapon) {
+                chosenKnife = t;
+                break;
+            }
+    }
+    InstantiateKnife();
+    for (int turn = 1; turn <= 6; ++turn) {
+        Circle* wheel = InstantiateCircle({0, 1.0f - 5.0f * float(turn - 1), 0}, turn);
+        if (!CircleCurrent_) CircleCurrent_ = wheel;
+        AllCircles.push_back(wheel);
+        if (++layer == 14) layer = 9;
+    }
+    if (CircleCurrent_) {
+        CircleCurrent_->RoateCircle();
+        HeathBar = CircleCurrent_->Health;
+    }
+    SetHeathKnifeBar(HeathBar);
+    SetHeathDFBar(HeathBar);
+    RestrictHitLight();
+    if (auto* bridge = Tessaro::Bridge::BridgeController::instance) bridge->ShowBannerAd();
+}
+
+void GamePlayCTl::ResetGame() {
+    SetScore(0);
+    Stage_ = 1;
+    Turn_ = 1;
+    if (ModeGame == Mode::Normal)
+        SetStageLabel(engine::Localization::Get("Stage") + " " + std::to_string(Stage_), kWhite);
+    else if (Func::instance)
+        SetStageLabel(engine::Localization::Get("Level") + " " +
+                          std::to_string(Func::instance->LevelCurrentModeChallenges()), kWhite);
+    ResetDot();
+    IsContinue_ = true;
+    layer = 9;
+    for (Circle* wheel : AllCircles)
+        if (wheel) wheel->ResetCircle();
+    CircleCurrent_ = nullptr;
+    AllCircles.clear();
+    const bool leftHandOff = !Func::instance || Func::instance->LeftHand() == -1;
+    const float x = leftHandOff ? 51.00006f : 674.0f;
+    const float y = GridParent_ ? GridParent_->transform().localPosition().y : 0.0f;
+    if (GridParent_) GridParent_->transform().SetLocalPosition({x, y, 0});
+    if (GridParentDF_) GridParentDF_->transform().SetLocalPosition({x, y, 0});
+}
+
+void GamePlayCTl::InstantiateKnife() {
+    isHaveKnife_ = false;
+    if (!pool || chosenKnife.prefab.empty()) return;
+    engine::GameObject& go = pool->Spawn(chosenKnife.prefab, &pool->root(), handPosition);
+    KnifeCurrent_ = go.GetComponent<Knife>();
+    if (KnifeCurrent_) KnifeCurrent_->ResetKnife();
+    go.SetActive(true);
+}
+
+Circle* GamePlayCTl::InstantiateCircle(const engine::Vec3& vector, int turn) {
+    if (!pool || !Func::instance || wheelTemplates.empty()) return nullptr;
+    WheelSelectionInput in;
+    in.mode = ModeGame;
+    in.stage = Stage_;
+    in.turn = turn;
+    for (const auto& p : TurnNormal_) in.normalDurations.push_back(p.Duration);
+    for (const auto& p : TurnBoss_) in.bossDurations.push_back(p.Duration);
+    in.appleAngles = AngleApple_;
+    for (const Template& t : wheelTemplates) in.templateIds.push_back(t.ID);
+    WheelChoice choice = ChooseWheel(in, *Func::instance, scene().random());
+
+    Circle* wheel = nullptr;
+    if (choice.boss && ModeGame == Mode::Normal) {
+        // Every template carrying the look is spawned; the last one is the new wheel.
+        const int look = wheelTemplates[std::size_t(choice.templateIndex)].ID;
+        for (const Template& t : wheelTemplates)
+            if (t.ID == look) wheel = pool->Spawn(t.prefab, &pool->root(), vector).GetComponent<Circle>();
+    } else {
+        wheel = pool->Spawn(wheelTemplates[std::size_t(choice.templateIndex)].prefab, &pool->root(), vector)
+                    .GetComponent<Circle>();
+    }
+    node = choice.node;
+    circle = wheel;
+    if (!wheel) return nullptr;
+    const auto& patterns = choice.bossPattern ? TurnBoss_ : TurnNormal_;
+    const CircleDataRotation pattern =
+        choice.patternIndex < int(patterns.size()) ? patterns[std::size_t(choice.patternIndex)] : CircleDataRotation{};
+    wheel->transform().SetLocalScale({300, 300, 300});
+    wheel->SpawnCircle(choice.health, pattern.animationCurve_, choice.duration, layer, pattern.AngleTo,
+                       choice.knifeAngles, defaultKnife.prefab, choice.appleAngles, appleTemplate, pattern.Style);
+    return wheel;
+}
+
+void GamePlayCTl::TakeKnife(Knife* knife, const engine::Vec3& pos) {
+    if (CircleCurrent_) CircleCurrent_->TakeKnife(knife, pos);
+    SetScore(1);
+}
+
+void GamePlayCTl::HitEffect() {
+    if (LightEffect_) LightEffect_->SetActive(true);
+    Invoke([this] { HideLightEffect(); }, 0.2f);
+}
+
+void GamePlayCTl::HideLightEffect() {
+    if (LightEffect_) LightEffect_->SetActive(false);
+}
+
+void GamePlayCTl::SetScore(int score) {
+    if (score == 0) Score = 0;
+    else Score += score;
+    if (TxtScore_) TxtScore_->SetText(std::to_string(Score));
+}
+
+void GamePlayCTl::SetHeathBar() {
+    HeathBar -= 1;
+    SetHeathKnifeBar(HeathBar);
+}
+
+void GamePlayCTl::NextTurn() {
+    if (Stage_ % 5 != 0) StartDelayNextTurn(0);
+    else BossDefeated_();
+}
+
+void GamePlayCTl::StartDelayNextTurn(float time) { StartRoutine(DelayNextTurn_(time)); }
+
+engine::Routine GamePlayCTl::DelayNextTurn_(float time) {
+    co_await engine::WaitSeconds{time};
+    if (++layer > 13) layer = 9;
+    for (std::size_t i = 1; i < AllCircles.size(); ++i) {
+        Circle* previous = AllCircles[i - 1];
+        const engine::Vec3 target = previous && previous->gameObject().activeInHierarchy()
+                                        ? previous->transform().localPosition()
+                                        : engine::Vec3(0, 1, 0);
+        AllCircles[i]->MoveTween(target);
+        if (i == 1) AllCircles[i]->SetEndTween();
+    }
+    if (!AllCircles.empty()) AllCircles.erase(AllCircles.begin());
+    CircleCurrent_ = AllCircles.empty() ? nullptr : AllCircles.front();
+    RestrictHitLight();
+    engine::Vec3 birth{0, -5, 0};
+    if (!AllCircles.empty()) {
+        const engine::Vec3 last = AllCircles.back()->transform().localPosition();
+        birth = {last.x, last.y - 5.0f, 0};
+    }
+    SetStage();
+    Circle* wheel = InstantiateCircle(birth, Turn_);
+    if (ModeGame == Mode::Normal) {
+        if (Turn_ <= 4) {
+            SetStageLabel(engine::Localization::Get("Stage") + " " + std::to_string(Stage_), kWhite);
+        } else {
+            SetStageLabel(engine::Localization::Get("Boss") + ":" + (CircleCurrent_ ? CircleCurrent_->NameBoss : ""),
+                          kBossRed);
+            EffectBossFight();
+        }
+    } else if (Turn_ >= 5) {
+        EffectBossFight();
+    }
+    if (wheel) AllCircles.push_back(wheel);
+    HeathBar = CircleCurrent_ ? CircleCurrent_->Health : 0;
+    SetHeathKnifeBar(HeathBar);
+    SetHeathDFBar(HeathBar);
+}
+
+void GamePlayCTl::SetStage() {
+    Stage_ += 1;
+    if (ModeGame == Mode::Normal)
+        SetStageLabel(engine::Localization::Get("Stage") + " " + std::to_string(Stage_),
+                      TxtStage_ ? TxtStage_->color() : kWhite);
+    MarkDots(Turn_);
+    Turn_ += 1;
+    if (Turn_ == 6) {
+        Turn_ = 1;
+        if (ModeGame == Mode::Challenges && Func::instance) {
+            Func::instance->SetLevelCurrentModeChallenges(Func::instance->LevelCurrentModeChallenges() + 1);
+            SetStageLabel(engine::Localization::Get("Level") + " " +
+                              std::to_string(Func::instance->LevelCurrentModeChallenges()),
+                          TxtStage_ ? TxtStage_->color() : kWhite);
+        }
+        WrapDots();
+    }
+}
+
+void GamePlayCTl::ShotSlowWhenEndTween() {
+    if (!AnimSlow_) return;
+    AnimSlow_ = false;
+    scene().time().SetTimeScale(0.2f);
+    if (!KnifeCurrent_) return;
+    KnifeCurrent_->Shot(50);
+    if (cameraFl_) cameraFl_->Target_ = &KnifeCurrent_->transform();
+    KnifeCurrent_->AnimSlow_({10, 10, 10}, {1, 1, 1}, {10, 360, 0}, {0, 0, 0}, {0, 0, -2.19f}, {0, 0, 0}, 0.75f);
+    if (tweenScaleAllMap_) {
+        tweenScaleAllMap_->from = {0.2f, 0.2f, 0.2f};
+        tweenScaleAllMap_->to = {1, 1, 1};
+        tweenScaleAllMap_->duration = 2.0f;
+        tweenScaleAllMap_->ResetToBeginning();
+        tweenScaleAllMap_->SetEnabled(true);
+    }
+    if (Coc) Coc->SetActive(false);
+}
+
+}  // namespace gameplay

@@ -1,0 +1,185 @@
+#pragma once
+// GamePlayCTl: the single gameplay controller. It plays one run: resets the play field, puts a
+// knife in hand, throws it when the screen is tapped, keeps the column of six wheels (the one
+// being played and the five to come), counts stages and turns, keeps the score and moves the
+// column on when a wheel breaks. It also owns the end of a run (the one continue offer with its
+// countdown, the end panel), the boss turns (intro, banner, boss panel with its coin award and
+// multiplier video) and the run's heads-up display (score, stage label, stage dots, knife bars).
+//
+// The scene builder creates it and fills every reference below; the main menu sets `ModeGame`
+// and calls StartGame. Wheels, knives, apples and effects come from `pool` and go back to it.
+// Units: positions are the pool root's local units (the wheel column runs along its -y), UI
+// positions canvas pixels, times seconds of game time. Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/AnimationCurve.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Tween.h"          // TweenStyle
+#include "engine/storage/Json.h"        // JsonValue
+#include "gameplay/Mode.h"
+
+namespace engine {
+class AudioSource;
+class Camera;
+class GameObject;
+class Grid;
+class Label;
+class Light;
+class Pool;
+class Sprite;
+}  // namespace engine
+
+namespace gameplay {
+
+class CameraFl;
+class Circle;
+class Knife;
+class MenuLink;
+
+/// A template of the pool: the prefab's name and the number it carries (weapon or look).
+struct Template {
+    std::string prefab;
+    int ID = 0;
+};
+
+class GamePlayCTl : public engine::Component {
+public:
+    /// One rotation pattern of a wheel.
+    struct CircleDataRotation {
+        engine::AnimationCurve animationCurve_ = engine::AnimationCurve::Linear();   ///< easing of one pass
+        float AngleTo = 360;     ///< end angle about the wheel's axis, degrees
+        float Duration = 5;      ///< seconds of one pass
+        engine::TweenStyle Style = engine::TweenStyle::Loop;
+    };
+
+    /// The single instance; set before the first frame (Awake), cleared when destroyed.
+    static GamePlayCTl* instance_;
+
+    // --- run flow ---------------------------------------------------------------------
+    Mode ModeGame = Mode::Normal;
+    engine::Pool* pool = nullptr;                  ///< where wheels, knives, apples and effects live
+    std::string appleTemplate;                     ///< prefab of apples
+    Template defaultKnife;                         ///< knives pre-placed on wheels
+    engine::Vec3 handPosition{0, 0, 0};            ///< the default knife template's position
+    Template chosenKnife;                          ///< knives put in the player's hand
+    std::vector<Template> knifeTemplates;          ///< one per weapon
+    Knife* KnifeCurrent_ = nullptr;                ///< the knife in hand or in flight
+    bool isHaveKnife_ = false;                     ///< from a throw until the next knife is in hand
+    std::vector<Template> wheelTemplates;          ///< [0] the ordinary wheel, then the boss looks
+    Circle* CircleCurrent_ = nullptr;
+    std::vector<Circle*> AllCircles;               ///< the column: current first
+    int Score = 0;
+    int Stage_ = 1;
+    int Turn_ = 1;
+    std::vector<CircleDataRotation> TurnNormal_;
+    std::vector<CircleDataRotation> TurnBoss_;
+    engine::Label* TxtScore_ = nullptr;
+    engine::Label* TxtStage_ = nullptr;
+    std::vector<int> AngleApple_;
+    int HeathBar = 0;                              ///< knives still to throw at the current wheel
+    int layer = 9;                                 ///< render layer of the next wheel created
+    engine::JsonValue node;                        ///< data record of the wheel created last
+    Circle* circle = nullptr;                      ///< the wheel created last
+    CameraFl* cameraFl_ = nullptr;
+    engine::TweenScale* tweenScaleAllMap_ = nullptr;
+    engine::GameObject* Coc = nullptr;             ///< hidden by the slow shot
+    bool AnimSlow_ = false;                        ///< arms the slow shot
+    engine::GameObject* LightEffect_ = nullptr;    ///< object of the hit light
+    engine::Light* lightEffect = nullptr;          ///< the hit light itself
+    engine::Camera* mainCamera = nullptr;
+    MenuLink* mainMenu = nullptr;
+    float throwForce = 75;
+
+    // --- run end, continue, boss, display ------------------------------------------------
+    std::vector<engine::GameObject*> AllDots_;     ///< five stage dots; [4] the boss dot
+    engine::GameObject* GridParent_ = nullptr;     ///< the knife bar (a Grid)
+    engine::GameObject* GridParentDF_ = nullptr;   ///< the outline bar
+    std::vector<engine::Sprite*> AllKnifeBar_;
+    std::vector<engine::Sprite*> AllKnifeBarDF_;
+    std::vector<engine::TweenPosition*> tweenPositionsTxt;
+    std::vector<engine::TweenPosition*> LeftRighttweenPositions;
+    std::vector<engine::TweenRotation*> LeftRighttweenRotation;
+    std::vector<engine::TweenScale*> LeftRighttweenScale;
+    engine::TweenPosition* tweenPositionKnifeDefeated_ = nullptr;
+    engine::TweenLetters* tweenLettersKnifeDefeated_ = nullptr;
+    bool IsContinue_ = true;
+    engine::GameObject* BtnNoThank_ = nullptr;
+    engine::Label* TxtScoreNow_ = nullptr;
+    engine::GameObject* PnlContinue_ = nullptr;
+    engine::GameObject* PnlEndGame_ = nullptr;
+    engine::Sprite* CircleCountDown_ = nullptr;
+    engine::RoutineHandle CoroTimeCoutDown_;
+    engine::AudioSource* audioSource_ = nullptr;
+    engine::AudioClipPtr SoundTik_, SoundTok_, SoundBossFi_, SoundBossDf_;
+    engine::GameObject* PnlBossDF_ = nullptr;
+    engine::Label* TxtCoinUGet_ = nullptr;
+    engine::Label* TxtXCoin_ = nullptr;
+    engine::GameObject* BtnXCoin = nullptr;
+    int CoinUCanGet_ = 0;
+    int XCoin_ = 0;
+    /// Runs that reached the end panel since launch.
+    int runsEnded = 0;
+
+    void Awake() override;
+    void OnDestroy() override;
+    /// The throw: a pointer press with a knife in hand throws it.
+    void Update() override;
+
+    void StartGame();
+    void ResetGame();
+    void InstantiateKnife();
+    Circle* InstantiateCircle(const engine::Vec3& vector, int turn);
+    void TakeKnife(Knife* knife, const engine::Vec3& pos);
+    void HitEffect();
+    void NextTurn();
+    void SetScore(int score);
+    void SetStage();
+    void SetHeathBar();
+    void ShotSlowWhenEndTween();
+    void HideLightEffect();
+
+    void Lose();
+    void NoThank();
+    void WacthVideoToContinue();
+    void ShowPnlEndGame();
+    void XCoinWatchVideo();
+    void ContinueBossDF();
+    void EffectBossFight();
+    void SetSpriteKnifeBar(const std::string& nameSprite);
+    void SetHeathKnifeBar(int Heath);
+    void SetHeathDFBar(int heath);
+    void ResetDot();
+
+    /// Starts moving the column on after `time` seconds (the routine DelayNextTurn_).
+    void StartDelayNextTurn(float time);
+    /// True when `value` equals 1 in the profile's `Sound` (sounds are on).
+    static bool SoundOn();
+    /// Plays `clip` once on the controller's source when sounds are on.
+    void PlaySound(const engine::AudioClipPtr& clip);
+    /// True while the boss-defeated banner or panel is running (between the break and the move).
+    bool bossSequence() const { return bossSequence_; }
+    /// What the continue video pays: the knife lost in the clash back, and a knife in hand.
+    void ContinueReward();
+    /// What the multiplier video pays: the boss coins times the multiplier, then the next wheel.
+    void XCoinReward();
+
+private:
+    engine::Routine DelayNextTurn_(float time);
+    engine::Routine TimeCountDown_();
+    engine::Routine enableBossDefeated();
+    engine::Routine UnEnable_();
+    void BossDefeated_();
+    void ActivePnlBossDF_();
+    void MarkDots(int finishedTurn);
+    void WrapDots();
+    void SetStageLabel(const std::string& text, const engine::Color& color);
+    void RestrictHitLight();
+    void CollectBarCells();
+    bool bossSequence_ = false;
+};
+
+}  // namespace gameplay

@@ -1,0 +1,42 @@
+#include "scene/GameAssets.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace scene {
+
+GameAssets* GameAssets::Of(const engine::Scene& scene) {
+    engine::GameObject* go = scene.Find("Game");
+    return go ? go->GetComponent<GameAssets>() : nullptr;
+}
+
+engine::AudioClipPtr GameAssets::Sound(const char* name) const { return sounds ? sounds->Get(name) : nullptr; }
+
+engine::Result<void> GameAssets::Load(const std::filesystem::path& assets) {
+    using Fail = engine::Result<void>;
+    auto sceneData = LoadSceneData(assets / "scene.json");
+    if (!sceneData) return Fail::Fail(sceneData.error());
+    data = std::move(sceneData).value();
+    const std::filesystem::path art = assets / "art";
+    auto catalog = art::KnifeCatalog::Load(art / "knives.json");
+    if (!catalog) return Fail::Fail(catalog.error());
+    knifeCatalog = std::make_unique<art::KnifeCatalog>(std::move(catalog).value());
+    auto knifeSettings = art::KnifeArtSettings::Load(art / "knives.json");
+    if (!knifeSettings) return Fail::Fail(knifeSettings.error());
+    knives = std::make_unique<art::KnifeArt>(*knifeCatalog, std::move(knifeSettings).value());
+    auto wheelLooks = art::WheelArtLibrary::Load(art / "wheels.json");
+    if (!wheelLooks) return Fail::Fail(wheelLooks.error());
+    wheels = std::make_unique<art::WheelArtLibrary>(std::move(wheelLooks).value());
+    auto appleStyle = art::AppleStyle::Load(art / "apple.json");
+    if (!appleStyle) return Fail::Fail(appleStyle.error());
+    apple = art::MakeAppleParts(*appleStyle);
+    auto effectLibrary = art::EffectLibrary::Load(art / "effects.json");
+    if (!effectLibrary) return Fail::Fail(effectLibrary.error());
+    effects = std::make_unique<art::EffectLibrary>(std::move(effectLibrary).value());
+    auto bank = art::SoundBank::Load(art / "sounds.json");
+    if (!bank) return Fail::Fail(bank.error());
+    sounds = std::make_unique<art::SoundBank>(std::move(bank).value());
+    return Fail::Ok();
+}
+
+}  // namespace scene

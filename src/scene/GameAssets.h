@@ -1,0 +1,42 @@
+#pragma once
+// GameAssets: owns what the built scene shares for its whole life: the scene data, the art (knife
+// designs and models, wheel looks, apple, effects, sounds), the prefabs and the object pool.
+// Lives on the scene's "Game" object; reached with Of(scene). Main thread only.
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Pool.h"
+#include "engine/storage/Result.h"
+#include "scene/SceneData.h"
+#include "scene/art/AppleArt.h"
+#include "scene/art/EffectLibrary.h"
+#include "scene/art/KnifeArt.h"
+#include "scene/art/SoundBank.h"
+#include "scene/art/WheelLook.h"
+
+namespace scene {
+
+class GameAssets : public engine::Component {
+public:
+    SceneData data;
+    std::unique_ptr<art::KnifeCatalog> knifeCatalog;
+    std::unique_ptr<art::KnifeArt> knives;
+    std::unique_ptr<art::WheelArtLibrary> wheels;
+    art::AppleParts apple;
+    std::unique_ptr<art::EffectLibrary> effects;
+    std::unique_ptr<art::SoundBank> sounds;
+    engine::Prefabs prefabs;
+    std::unique_ptr<engine::Pool> pool;
+
+    /// Reads scene.json and everything under art/ from `assets`; the error names the file and
+    /// member at fault.
+    engine::Result<void> Load(const std::filesystem::path& assets);
+    /// A sound by name (nullptr for an unknown one).
+    engine::AudioClipPtr Sound(const char* name) const;
+
+    /// The assets of a scene built by BuildGame, or nullptr.
+    static GameAssets* Of(const engine::Scene& scene);
+};
+
+}  // namespace scene

@@ -1,0 +1,281 @@
+// Builds the whole game into an empty scene.
+#include "scene/GameSceneBuilder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Tween.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/StateRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/StandardSprites.h"
+#include "engine/storage/Files.h"
+#include "engine/ui/UiSystem.h"
+#include "gameplay/Autoplay.h"
+#include "gameplay/CameraFl.h"
+#include "gameplay/Func.h"
+#include "gameplay/GamePlayCTl.h"
+#include "menus/MainMenu.h"
+#include "scene/GameAssets.h"
+#include "scene/GameState.h"
+#include "scene/Hud.h"
+#include "scene/IconBaker.h"
+#include "scene/Prefabs.h"
+#include "services/BridgeController.h"
+
+namespace scene {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+
+/// Where the play field sits: the pool root's local +y points at the camera, so the wheel column
+/// (local y = 1, -4, -9, ...) is a stack in depth with the current wheel nearest.
+const Vec3 kPoolRootPosition{0, -2.6f, 30};
+const Vec3 kPoolRootEuler{-90, 0, 0};
+/// The hand, in pool-root units: level with the knives stuck in the current wheel, near the
+/// bottom of the screen.
+const Vec3 kHandPosition{0, 1.0f + 0.004169774f * 300.0f, 7.7f};
+const Vec3 kCameraPosition{0, 0, -1.9f};
+/// World depth behind the pool root where the view ends: between the current wheel (local y 1)
+/// and the next one (local y -4), clear of both wheels' knives and apples.
+constexpr float kColumnCut = 2.4f;
+
+/// Tints the bottom of the background wine during boss turns.
+class Backdrop : public engine::Component {
+public:
+    engine::Camera* camera = nullptr;
+    gameplay::GamePlayCTl* game = nullptr;
+    Color normal = Color::Hex(0x3b1f4e);
+    Color boss = Color::Hex(0x4a1626);
+    float blend = 0;
+    void Update() override {
+        if (!camera || !game) return;
+        const bool bossTurn = game->CircleCurrent_ && game->Turn_ == 5;
+        const float goal = bossTurn ? 1.0f : 0.0f;
+        const float step = time().unscaledDeltaTime() * 2.0f;
+        if (blend == goal) return;
+        blend = blend < goal ? std::min(goal, blend + step) : std::max(goal, blend - step);
+        camera->gradientBottom = {normal.r + (boss.r - normal.r) * blend, normal.g + (boss.g - normal.g) * blend,
+                                  normal.b + (boss.b - normal.b) * blend, 1};
+    }
+};
+
+gameplay::GamePlayCTl::CircleDataRotation ToRotation(const PatternData& p) {
+    gameplay::GamePlayCTl::CircleDataRotation r;
+    std::vector<engine::Keyframe> keys;
+    for (const CurveKey& k : p.curve) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+    r.animationCurve_ = engine::AnimationCurve(std::move(keys));
+    r.AngleTo = p.angleTo;
+    r.Duration = p.duration;
+    r.Style = engine::TweenStyle(p.style);
+    return r;
+}
+
+/// Builds the sprite atlas with what the first screens show (the standard sprites, the screens'
+/// own, and the icons of the knife in use and of the boss intro's knife); a baker paints the other
+/// knife icons on worker threads and adds them a moment later.
+void BuildAtlas(engine::Scene& scene, const GameAssets& assets, const gameplay::Func& func) {
+    engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
+    if (atlas.Find(engine::Sprites::kWhite)) return;   // a scene built before in this process
+    engine::RegisterStandardSprites(atlas);
+    AddHudSprites(atlas);
+    std::vector<art::KnifeIconName> now, later;
+    const int current = func.CurrentWeapon();
+    for (int id = 1; id <= 60; ++id) {
+        std::string name = func.NodeWeaponShop(id)["NameSprite"].AsString();
+        art::KnifeIconName icon{id, name.empty() ? "Knife" + std::to_string(id) : name};
+        (id == 1 || id == current ? now : later).push_back(std::move(icon));
+    }
+    assets.knives->RegisterIcons(atlas, now);
+    atlas.Build();
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int threads = int(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
+    scene.CreateObject("IconBaker").AddComponent<IconBaker>().Begin(*assets.knifeCatalog, assets.knives->settings(),
+                                                                 std::move(later), threads);
+}
+
+}  // namespace
+
+bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
+    const std::filesystem::path assets = options.assetsDir.empty() ? std::filesystem::path("assets") : std::filesystem::path(options.assetsDir);
+    GameObject& game = scene.CreateObject("Game");
+    auto& assetsHolder = game.AddComponent<GameAssets>();
+    if (auto loaded = assetsHolder.Load(assets); !loaded) {
+        engine::Log::Error("The game cannot start: " + loaded.error());
+        return false;
+    }
+    const SceneData& data = assetsHolder.data;
+
+    // The data tables, checked before anything can start a run.
+    auto& func = scene.CreateObject("Func").AddComponent<gameplay::Func>(assets / "data");
+    std::vector<int> lookIds;
+    for (const auto& [id, look] : assetsHolder.wheels->looks()) lookIds.push_back(id);
+    const auto problems = func.CheckLimits(LimitsContext(data, lookIds));
+    // The problems of loading were logged as they were found; the limits are logged here.
+    for (std::size_t i = func.loadProblems().size(); i < problems.size(); ++i)
+        engine::Log::Error("Game data: " + problems[i].Text());
+    if (!problems.empty()) {
+        engine::Log::Error("The game cannot start: " + std::to_string(problems.size()) +
+                           " problems in the game data (listed above)");
+        return false;
+    }
+
+    // Systems.
+    auto& physics = scene.AddSystem(std::make_unique<engine::PhysicsWorld>());
+    physics.SetGravity({0, data.physics.gravity, 0});
+    for (int layer = 0; layer < 32; ++layer) physics.IgnoreLayerCollision(kBrokenLayer, layer);
+    scene.AddSystem(std::make_unique<engine::UiSystem>(scene));
+    if (!scene.GetSystem<engine::AudioSystem>())   // a host may bring its own output
+        scene.AddSystem(engine::AudioSystem::Create(options.video != engine::VideoMode::Headless));
+    BuildAtlas(scene, assetsHolder, func);
+
+    // Camera and lights.
+    GameObject& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.transform().SetPosition(kCameraPosition);
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.orthographicSize = 7.5f;
+    // The column stands in depth behind the current wheel; everything behind the gap between the
+    // current wheel and the next is cut off, so that only the wheel in play shows its knives.
+    camera.farClip = kPoolRootPosition.z + kColumnCut - kCameraPosition.z;
+    auto& follow = cameraObject.AddComponent<gameplay::CameraFl>();
+    GameObject& sun = scene.CreateObject("Sun");
+    sun.transform().SetEulerAngles({-28, 22, 0});
+    auto& sunLight = sun.AddComponent<engine::Light>(engine::LightType::Directional);
+    sunLight.intensity = 1.0f;
+    GameObject& fill = scene.CreateObject("Fill");
+    fill.transform().SetEulerAngles({30, -40, 0});
+    fill.AddComponent<engine::Light>(engine::LightType::Directional).intensity = 0.35f;
+    GameObject& hitLight = scene.CreateObject("HitLight");
+    hitLight.transform().SetEulerAngles({-10, 0, 0});
+    auto& hit = hitLight.AddComponent<engine::Light>(engine::LightType::Directional);
+    hit.color = Color::Hex(0xffe2a8);
+    hit.intensity = 0.9f;
+    hitLight.SetActive(false);
+
+    // The play field and the pool.
+    GameObject& field = scene.CreateObject("PlayField");
+    auto& fieldScale = field.AddComponent<engine::TweenScale>();
+    fieldScale.duration = data.tweens.fieldScaleDuration;
+    fieldScale.SetEnabled(false);
+    GameObject& poolRoot = scene.CreateObject("PoolRoot", &field.transform());
+    poolRoot.transform().SetLocalPosition(kPoolRootPosition);
+    poolRoot.transform().SetLocalEulerAngles(kPoolRootEuler);
+    RegisterPrefabs(assetsHolder);
+    assetsHolder.pool = std::make_unique<engine::Pool>(scene, assetsHolder.prefabs, poolRoot.transform());
+
+    // Services and menu first, so that the run controller finds them.
+    scene.CreateObject("Bridge").AddComponent<Tessaro::Bridge::BridgeController>();
+    GameObject& menuObject = scene.CreateObject("MainMenu");
+    auto& menu = menuObject.AddComponent<menus::MainMenu>();
+    menu.audioSource_ = &menuObject.AddComponent<engine::AudioSource>();
+    menu.clickSound = assetsHolder.Sound("click");
+
+    GameObject& gameObject = scene.CreateObject("GamePlay");
+    auto& g = gameObject.AddComponent<gameplay::GamePlayCTl>();
+    g.pool = assetsHolder.pool.get();
+    g.appleTemplate = "Apple";
+    g.defaultKnife = {KnifePrefab(0), 0};
+    g.handPosition = kHandPosition;
+    g.chosenKnife = g.defaultKnife;
+    for (int id = 1; id <= 60; ++id) g.knifeTemplates.push_back({KnifePrefab(id), id});
+    for (int id : lookIds) g.wheelTemplates.push_back({WheelPrefab(id), id});   // 0, the ordinary wheel, first
+    for (const PatternData& p : data.normalPatterns) g.TurnNormal_.push_back(ToRotation(p));
+    for (const PatternData& p : data.bossPatterns) g.TurnBoss_.push_back(ToRotation(p));
+    g.AngleApple_ = data.appleAngles;
+    g.cameraFl_ = &follow;
+    g.tweenScaleAllMap_ = &fieldScale;
+    g.AnimSlow_ = false;
+    g.LightEffect_ = &hitLight;
+    g.lightEffect = &hit;
+    g.mainCamera = &camera;
+    g.mainMenu = &menu;
+    g.throwForce = data.throwForce;
+    g.audioSource_ = &gameObject.AddComponent<engine::AudioSource>();
+    g.SoundTik_ = assetsHolder.Sound("tik");
+    g.SoundTok_ = assetsHolder.Sound("tok");
+    g.SoundBossFi_ = assetsHolder.Sound("bossFight");
+    g.SoundBossDf_ = assetsHolder.Sound("bossDefeated");
+    menu.gamePlay = &g;
+
+    HudActions actions;
+    actions.noThank = [&g] { g.NoThank(); };
+    actions.watchVideoToContinue = [&g] { g.WacthVideoToContinue(); };
+    actions.xCoinVideo = [&g] { g.XCoinWatchVideo(); };
+    actions.continueBoss = [&g] { g.ContinueBossDF(); };
+    actions.replay = [&menu] { menu.ReplayGame(); };
+    actions.home = [&menu] { menu.BackHome(); };
+    actions.play = [&menu] { menu.PlayGame(); };
+    actions.playChallenges = [&menu] { menu.PlayGameChallenges(); };
+    Hud hud = BuildHud(scene, data, actions);
+    g.TxtScore_ = hud.txtScore;
+    g.TxtStage_ = hud.txtStage;
+    g.AllDots_ = hud.dots;
+    g.GridParent_ = hud.gridParent;
+    g.GridParentDF_ = hud.gridParentDF;
+    g.tweenPositionsTxt = hud.introTexts;
+    // The slow shot answers the end of the boss-fight intro; it runs only when armed.
+    if (!hud.introTexts.empty()) hud.introTexts[0]->AddOnFinished([&g] { g.ShotSlowWhenEndTween(); });
+    g.LeftRighttweenPositions = hud.introPositions;
+    g.LeftRighttweenRotation = hud.introRotations;
+    g.LeftRighttweenScale = hud.introScales;
+    g.tweenPositionKnifeDefeated_ = hud.bannerMove;
+    g.tweenLettersKnifeDefeated_ = hud.bannerLetters;
+    g.BtnNoThank_ = hud.btnNoThank;
+    g.TxtScoreNow_ = hud.txtScoreNow;
+    g.PnlContinue_ = hud.pnlContinue;
+    g.PnlEndGame_ = hud.pnlEndGame;
+    g.CircleCountDown_ = hud.countDown;
+    g.PnlBossDF_ = hud.pnlBossDF;
+    g.TxtCoinUGet_ = hud.txtCoinUGet;
+    g.TxtXCoin_ = hud.txtXCoin;
+    g.BtnXCoin = hud.btnXCoin;
+    menu.PnlUIMainMenu_ = hud.pnlMainMenu;
+    menu.PnlUIGamePlay_ = hud.pnlGamePlayUi;
+    menu.PnlEndGame_ = hud.pnlEndGame;
+    menu.TxtStageEndGame_ = hud.txtStageEndGame;
+    menu.TxtScoreEndGame_ = hud.txtScoreEndGame;
+    menu.TxtBestStage_ = hud.txtBestStage;
+    menu.TxtBestScore_ = hud.txtBestScore;
+    menu.TxtBestLevel_ = hud.txtBestLevel;
+    menu.TxtBestScoreChallennges_ = hud.txtBestScoreChallenges;
+    menu.Coin_ = hud.txtCoins;
+    // The shop puts the chosen knife's picture on the bars when it shows a knife; until the shop
+    // exists the scene does it for the knife in use.
+    std::string icon = func.NodeWeaponShop(func.CurrentWeapon())["NameSprite"].AsString();
+    g.SetSpriteKnifeBar(icon.empty() ? "Knife1" : icon);
+
+    auto& backdrop = cameraObject.AddComponent<Backdrop>();
+    backdrop.camera = &camera;
+    backdrop.game = &g;
+
+    if (options.autoplay) {
+        auto& bot = scene.CreateObject("Autoplay").AddComponent<gameplay::Autoplay>();
+        bot.game = &g;
+        bot.startPanel = hud.pnlMainMenu;
+        bot.playNormal = [&menu] { menu.PlayGame(); };
+        bot.playChallenges = [&menu] { menu.PlayGameChallenges(); };
+        bot.replay = [&menu] { menu.ReplayGame(); };
+        bot.errorRate = data.autoplay.errorRate;
+        bot.takeContinue = data.autoplay.takeContinue;
+        bot.takeMultiplier = data.autoplay.takeMultiplier;
+        bot.thinkSeconds = data.autoplay.thinkSeconds;
+        bot.clearDegrees = data.autoplay.clearDegrees;
+        bot.wheelRadius = kWheelRadius * 300.0f;
+    }
+    engine::AddStateMember(scene, "game", [&g] { return GameStateJson(g); });
+    return true;
+}
+
+}  // namespace scene

@@ -1,0 +1,113 @@
+#include "scene/SceneData.h"
+
+#include "engine/storage/Files.h"
+#include "engine/storage/Json.h"
+
+namespace scene {
+
+namespace {
+
+using engine::JsonValue;
+
+/// Collects the first error; every read after it is harmless.
+struct Reader {
+    std::string error;
+    void Fail(const std::string& where, const std::string& what) {
+        if (error.empty()) error = "scene.json: \"" + where + "\" " + what;
+    }
+    float Number(const JsonValue& v, const std::string& where) {
+        if (!v.IsNumber()) { Fail(where, "must be a number"); return 0; }
+        return v.AsFloat();
+    }
+    float Number(const JsonValue& v, const std::string& where, float fallback) {
+        return v.IsNull() ? fallback : Number(v, where);
+    }
+    std::string Text(const JsonValue& v, const std::string& where) {
+        if (!v.IsString()) { Fail(where, "must be a text"); return {}; }
+        return v.AsString();
+    }
+    std::vector<PatternData> Patterns(const JsonValue& list, const std::string& where) {
+        std::vector<PatternData> out;
+        if (!list.IsArray() || list.size() == 0) { Fail(where, "must be a non-empty list"); return out; }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const JsonValue p = list[i];
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            PatternData d;
+            d.name = Text(p["name"], at + ".name");
+            d.angleTo = Number(p["angleTo"], at + ".angleTo");
+            d.duration = Number(p["duration"], at + ".duration");
+            if (d.duration <= 0) Fail(at + ".duration", "must be positive");
+            const std::string style = Text(p["style"], at + ".style");
+            if (style == "Once") d.style = 0;
+            else if (style == "Loop") d.style = 1;
+            else if (style == "PingPong") d.style = 2;
+            else Fail(at + ".style", "must be Once, Loop or PingPong");
+            const JsonValue keys = p["curve"];
+            if (!keys.IsArray() || keys.size() < 2) Fail(at + ".curve", "must list at least two keys");
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const JsonValue key = keys[k];
+                const std::string kat = at + ".curve[" + std::to_string(k) + "]";
+                if (!key.IsArray() || key.size() != 4) { Fail(kat, "must be [time, value, in, out]"); continue; }
+                d.curve.push_back({Number(key[0], kat), Number(key[1], kat), Number(key[2], kat), Number(key[3], kat)});
+            }
+            out.push_back(std::move(d));
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
+    auto text = engine::Files::ReadAllText(file);
+    if (!text) return engine::Result<SceneData>::Fail("scene.json: " + text.error());
+    auto parsed = JsonValue::Parse(*text);
+    if (!parsed) return engine::Result<SceneData>::Fail("scene.json is not JSON: " + parsed.error());
+    const JsonValue& j = *parsed;
+    Reader r;
+    SceneData d;
+    d.normalPatterns = r.Patterns(j["normalPatterns"], "normalPatterns");
+    d.bossPatterns = r.Patterns(j["bossPatterns"], "bossPatterns");
+    const JsonValue apples = j["appleAngles"];
+    if (!apples.IsArray()) r.Fail("appleAngles", "must be a list of angles");
+    for (std::size_t i = 0; i < apples.size(); ++i) d.appleAngles.push_back(int(r.Number(apples[i], "appleAngles")));
+    const JsonValue t = j["tweens"];
+    TweenSettings& tw = d.tweens;
+    tw.moveDuration = r.Number(t["moveDuration"], "tweens.moveDuration", tw.moveDuration);
+    tw.pulseDuration = r.Number(t["pulseDuration"], "tweens.pulseDuration", tw.pulseDuration);
+    tw.pulseScale = r.Number(t["pulseScale"], "tweens.pulseScale", tw.pulseScale);
+    tw.bannerDuration = r.Number(t["bannerDuration"], "tweens.bannerDuration", tw.bannerDuration);
+    tw.introDuration = r.Number(t["introDuration"], "tweens.introDuration", tw.introDuration);
+    tw.dotPulseDuration = r.Number(t["dotPulseDuration"], "tweens.dotPulseDuration", tw.dotPulseDuration);
+    tw.knifeSlowScaleDuration = r.Number(t["knifeSlowScaleDuration"], "tweens.knifeSlowScaleDuration", tw.knifeSlowScaleDuration);
+    tw.knifeSlowRotationDuration = r.Number(t["knifeSlowRotationDuration"], "tweens.knifeSlowRotationDuration", tw.knifeSlowRotationDuration);
+    tw.fieldScaleDuration = r.Number(t["fieldScaleDuration"], "tweens.fieldScaleDuration", tw.fieldScaleDuration);
+    d.knifeBarCells = int(r.Number(j["knifeBarCells"], "knifeBarCells"));
+    d.throwForce = r.Number(j["throwForce"], "throwForce", d.throwForce);
+    const JsonValue ph = j["physics"];
+    d.physics.gravity = r.Number(ph["gravity"], "physics.gravity", d.physics.gravity);
+    d.physics.knifeMass = r.Number(ph["knifeMass"], "physics.knifeMass", d.physics.knifeMass);
+    d.physics.pieceMass = r.Number(ph["pieceMass"], "physics.pieceMass", d.physics.pieceMass);
+    d.physics.appleHalfMass = r.Number(ph["appleHalfMass"], "physics.appleHalfMass", d.physics.appleHalfMass);
+    const JsonValue ap = j["autoplay"];
+    d.autoplay.errorRate = r.Number(ap["errorRate"], "autoplay.errorRate", d.autoplay.errorRate);
+    d.autoplay.takeContinue = r.Number(ap["takeContinue"], "autoplay.takeContinue", d.autoplay.takeContinue);
+    d.autoplay.takeMultiplier = r.Number(ap["takeMultiplier"], "autoplay.takeMultiplier", d.autoplay.takeMultiplier);
+    d.autoplay.thinkSeconds = r.Number(ap["thinkSeconds"], "autoplay.thinkSeconds", d.autoplay.thinkSeconds);
+    d.autoplay.clearDegrees = r.Number(ap["clearDegrees"], "autoplay.clearDegrees", d.autoplay.clearDegrees);
+    if (!r.error.empty()) return engine::Result<SceneData>::Fail(r.error);
+    return engine::Result<SceneData>::Ok(std::move(d));
+}
+
+gameplay::DataLimitsContext LimitsContext(const SceneData& data, const std::vector<int>& lookIds) {
+    gameplay::DataLimitsContext c;
+    c.normalPatterns = int(data.normalPatterns.size());
+    c.bossPatterns = int(data.bossPatterns.size());
+    c.appleAngles = data.appleAngles;
+    for (int id : lookIds)
+        if (id != 0) c.wheelTemplateIds.push_back(id);
+    c.knifeBarCells = data.knifeBarCells;
+    return c;
+}
+
+}  // namespace scene

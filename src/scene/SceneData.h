@@ -1,0 +1,73 @@
+#pragma once
+// The scene-set values of the game, read from assets/scene.json: the rotation patterns, the apple
+// angle list, tween durations, the knife bar's size and the tuning of the throw, physics and
+// autoplay. (The looks of wheels, knives, apples, effects and sounds are art: assets/art/.) Loaded once at start; a file that is missing, is not JSON or
+// lacks a member is reported naming the member, and the game does not start.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"          // Color
+#include "engine/storage/Result.h"
+#include "gameplay/Func.h"             // DataLimitsContext
+
+namespace scene {
+
+/// One keyframe of an easing curve: time 0..1, value, incoming and outgoing slopes.
+struct CurveKey { float time = 0, value = 0, inTangent = 0, outTangent = 0; };
+
+/// One rotation pattern of a wheel.
+struct PatternData {
+    std::string name;
+    std::vector<CurveKey> curve;
+    float angleTo = 360;     ///< degrees about the wheel's axis
+    float duration = 5;      ///< seconds of one pass
+    int style = 1;           ///< 0 Once, 1 Loop, 2 PingPong
+};
+
+struct TweenSettings {
+    float moveDuration = 0.4f;     ///< seconds a wheel takes to move one place up the column
+    float pulseDuration = 0.12f;   ///< the wheel's pulse at a landing
+    float pulseScale = 1.035f;
+    float bannerDuration = 0.45f;
+    float introDuration = 0.35f;
+    float dotPulseDuration = 0.25f;
+    float knifeSlowScaleDuration = 0.75f;
+    float knifeSlowRotationDuration = 0.75f;
+    float fieldScaleDuration = 2.0f;
+};
+
+struct PhysicsSettings {
+    float gravity = 24;            ///< world units / s², along +y (down the screen)
+    float knifeMass = 2;
+    float pieceMass = 90;
+    float appleHalfMass = 0.6f;
+};
+
+struct AutoplaySettings {
+    float errorRate = 0.04f;       ///< share of throws made without looking
+    float takeContinue = 0.5f;     ///< chance to ask for the continue video
+    float takeMultiplier = 0.3f;   ///< chance to ask for the boss multiplier video
+    float thinkSeconds = 0.12f;    ///< shortest pause between throws
+    float clearDegrees = 14;       ///< free angle needed each side of the landing point
+};
+
+struct SceneData {
+    std::vector<PatternData> normalPatterns;
+    std::vector<PatternData> bossPatterns;
+    std::vector<int> appleAngles;
+    TweenSettings tweens;
+    int knifeBarCells = 12;
+    float throwForce = 75;
+    PhysicsSettings physics;
+    AutoplaySettings autoplay;
+};
+
+/// Reads assets/scene.json. The error names the member that is missing or malformed.
+engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file);
+
+/// The scene's side of the data limits: pattern counts, apple angles and bar cells from `data`,
+/// and the look numbers of the wheel templates after the ordinary wheel.
+gameplay::DataLimitsContext LimitsContext(const SceneData& data, const std::vector<int>& lookIds);
+
+}  // namespace scene

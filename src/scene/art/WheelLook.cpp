@@ -1,0 +1,101 @@
+#include "scene/art/WheelLook.h"
+
+#include "scene/art/ArtMath.h"
+#include "scene/art/ArtReader.h"
+
+namespace scene::art {
+
+using engine::JsonValue;
+
+engine::Result<WheelArtLibrary> WheelArtLibrary::Load(const std::filesystem::path& file) {
+    ArtReader r(file.filename().string());
+    const JsonValue root = r.Open(file);
+    WheelArtLibrary lib;
+    WheelArtSettings& s = lib.settings_;
+    const JsonValue shape = root["shape"];
+    s.shape.radius = r.Number(shape["radius"], "shape.radius", s.shape.radius);
+    s.shape.thickness = r.Number(shape["thickness"], "shape.thickness", s.shape.thickness);
+    s.shape.bevel = r.Number(shape["bevel"], "shape.bevel", s.shape.bevel);
+    s.shape.rimSegments = int(r.Number(shape["rimSegments"], "shape.rimSegments", float(s.shape.rimSegments)));
+    if (s.shape.radius <= 0 || s.shape.thickness <= 0 || s.shape.bevel < 0 || s.shape.rimSegments < 12)
+        r.Fail("shape", "needs a positive radius and thickness, a bevel >= 0 and at least 12 rim segments");
+    const JsonValue pieces = root["pieces"];
+    s.intactPieces = int(r.Number(pieces["intact"], "pieces.intact", float(s.intactPieces)));
+    s.brokenPieces1 = int(r.Number(pieces["broken1"], "pieces.broken1", float(s.brokenPieces1)));
+    s.brokenPieces2 = int(r.Number(pieces["broken2"], "pieces.broken2", float(s.brokenPieces2)));
+    if (s.intactPieces < 1 || s.brokenPieces1 < 2 || s.brokenPieces2 < 2 || s.intactPieces > 32 ||
+        s.brokenPieces1 > 32 || s.brokenPieces2 > 32)
+        r.Fail("pieces", "must be 1..32 intact pieces and 2..32 pieces in each broken set");
+    s.textureSize = int(r.Number(root["textureSize"], "textureSize", float(s.textureSize)));
+    if (s.textureSize < 16 || s.textureSize > 2048) r.Fail("textureSize", "must be 16..2048 pixels");
+
+    const JsonValue looks = root["looks"];
+    if (!looks.IsArray()) r.Fail("looks", "must be a list");
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        const JsonValue j = looks[i];
+        const std::string at = At("looks", i);
+        WheelLook l;
+        l.id = int(r.Number(j["id"], at + ".id", 0, 20));
+        l.name = r.Text(j["name"], at + ".name");
+        if (r.ok() && l.name.empty()) r.Fail(at + ".name", "must not be empty");
+        l.base = r.Choice(j["base"], at + ".base", {"wood", "stone", "metal", "paint"}, "wood");
+        l.pattern = r.Choice(j["pattern"], at + ".pattern",
+                             {"rings", "cracks", "spokes", "bullseye", "stripes", "checker", "dots", "petals", "star",
+                              "spiral", "swirl"},
+                             "rings");
+        const JsonValue colors = j["colors"];
+        if (!colors.IsArray() || colors.size() != 3) r.Fail(at + ".colors", "must hold three colours (light, mid, dark)");
+        l.light = r.Colour(colors[0], at + ".colors[0]");
+        l.mid = r.Colour(colors[1], at + ".colors[1]");
+        l.dark = r.Colour(colors[2], at + ".colors[2]");
+        l.ink = r.Colour(j["ink"], at + ".ink", l.dark);
+        l.rim = r.Colour(j["rim"], at + ".rim", Scale(l.dark, 0.8f));
+        l.rimWidth = r.Number(j["rimWidth"], at + ".rimWidth", l.rimWidth);
+        if (l.rimWidth < 0.02f || l.rimWidth > 0.3f) r.Fail(at + ".rimWidth", "must be between 0.02 and 0.3");
+        l.rimStyle = r.Choice(j["rimStyle"], at + ".rimStyle", {"plain", "studs", "band"}, "plain");
+        l.stud = r.Colour(j["stud"], at + ".stud", engine::Color::Hex(0xc9ced6));
+        l.hub = r.Choice(j["hub"], at + ".hub", {"none", "knot", "bolt", "gem"}, "none");
+        l.cracks = int(r.Number(j["cracks"], at + ".cracks", float(l.cracks)));
+        if (l.cracks < 0 || l.cracks > 24) r.Fail(at + ".cracks", "must be 0..24");
+        l.ringCount = r.Number(j["rings"], at + ".rings", l.ringCount);
+        if (l.ringCount < 1 || l.ringCount > 40) r.Fail(at + ".rings", "must be 1..40");
+        l.specular = r.Number(j["specular"], at + ".specular", l.specular);
+        l.shininess = r.Number(j["shininess"], at + ".shininess", l.shininess);
+        l.metallic = r.Number(j["metallic"], at + ".metallic", l.metallic);
+        l.chips = r.Colour(j["chips"], at + ".chips", l.mid);
+        l.seed = std::uint32_t(r.Number(j["seed"], at + ".seed", float(17 + l.id * 31)));
+        if (lib.looks_.count(l.id)) r.Fail(at + ".id", "repeats look " + std::to_string(l.id));
+        lib.looks_[l.id] = std::move(l);
+    }
+    for (int id = 0; id <= 20 && r.ok(); ++id)
+        if (!lib.looks_.count(id)) r.Fail("looks", "has no look " + std::to_string(id));
+    if (!r.ok()) return engine::Result<WheelArtLibrary>::Fail(r.error());
+    return engine::Result<WheelArtLibrary>::Ok(std::move(lib));
+}
+
+const WheelLook* WheelArtLibrary::Look(int id) const {
+    const auto it = looks_.find(id);
+    return it == looks_.end() ? nullptr : &it->second;
+}
+
+const WheelParts& WheelArtLibrary::Parts(int id) {
+    const WheelLook& look = Look(id) ? *Look(id) : Ordinary();
+    auto& slot = parts_[look.id];
+    if (slot) return *slot;
+    auto p = std::make_shared<WheelParts>();
+    const std::uint32_t seed = look.seed;
+    p->intact = engine::MeshBuilder::WheelPieces(settings_.shape, settings_.intactPieces, false, seed);
+    p->broken1 = engine::MeshBuilder::WheelPieces(settings_.shape, settings_.brokenPieces1, true, seed * 7 + 1);
+    p->broken2 = engine::MeshBuilder::WheelPieces(settings_.shape, settings_.brokenPieces2, true, seed * 13 + 5);
+    auto face = std::make_shared<engine::Material>();
+    face->texture = FaceTexture(look, settings_.textureSize);
+    face->specular = look.specular;
+    face->shininess = look.shininess;
+    face->metallic = look.metallic;
+    p->face = face;
+    p->chips = look.chips;
+    slot = p;
+    return *slot;
+}
+
+}  // namespace scene::art

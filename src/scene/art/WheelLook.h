@@ -1,0 +1,86 @@
+#pragma once
+// The looks of the wheels: the ordinary wooden wheel (look 0: end-grain rings, radial cracks, a
+// darker rim) and the 20 boss looks (1..20), each with its own base (wood, stone, metal, paint),
+// pattern, palette, rim and hub, and the boss's name. Data: assets/art/wheels.json, which also
+// holds the wheel's shape (wheel-local units) and how many wedge pieces each set has.
+//
+// WheelArtLibrary turns a look into what a wheel prefab needs: one face material (a disc texture
+// mapped over the wheel's x-z plane, its rim band colouring the rim wall) and the three piece
+// sets: intact (straight, even cuts) and two broken sets (jagged, uneven), every piece centred on
+// its own middle. Made on first use per look and shared by every wheel of that look. Main thread.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/storage/Result.h"
+
+namespace scene::art {
+
+struct WheelLook {
+    int id = 0;                  ///< 0: the ordinary wheel; 1..20 the boss looks
+    std::string name;            ///< shown on the stage label in a boss turn
+    std::string base = "wood";   ///< wood, stone, metal, paint
+    /// Pattern over the base: rings (wood rings only), cracks, spokes, bullseye, stripes,
+    /// checker, dots, petals, star, spiral, swirl.
+    std::string pattern = "rings";
+    engine::Color light, mid, dark;   ///< the base's palette
+    engine::Color ink;           ///< the pattern's colour
+    engine::Color rim;           ///< the rim band
+    float rimWidth = 0.07f;      ///< fraction of the radius
+    std::string rimStyle = "plain";   ///< plain, studs (bolts round the rim), band (a bright inlay)
+    engine::Color stud;          ///< studs and hub metal
+    std::string hub = "none";    ///< none, knot, bolt, gem
+    int cracks = 5;              ///< radial cracks (wood and stone)
+    float ringCount = 11;        ///< growth rings (wood) or pattern repeats
+    float specular = 0.1f, shininess = 16, metallic = 0;
+    engine::Color chips;         ///< colour of the chips flying at the break
+    std::uint32_t seed = 1;
+};
+
+/// What a wheel prefab is made of for one look.
+struct WheelParts {
+    engine::MaterialPtr face;
+    std::vector<engine::MeshPiece> intact;
+    std::vector<engine::MeshPiece> broken1;
+    std::vector<engine::MeshPiece> broken2;
+    engine::Color chips;
+};
+
+struct WheelArtSettings {
+    engine::WheelShape shape;     ///< wheel-local units
+    int intactPieces = 8;
+    int brokenPieces1 = 5, brokenPieces2 = 6;
+    int textureSize = 512;
+};
+
+class WheelArtLibrary {
+public:
+    /// Reads assets/art/wheels.json. The error names the member at fault; the file must hold
+    /// the ordinary wheel and boss looks 1 to 20, each named.
+    static engine::Result<WheelArtLibrary> Load(const std::filesystem::path& file);
+
+    const WheelArtSettings& settings() const { return settings_; }
+    /// Look `id`, or nullptr.
+    const WheelLook* Look(int id) const;
+    const WheelLook& Ordinary() const { return looks_.at(0); }
+    /// Every look by id (0 first).
+    const std::map<int, WheelLook>& looks() const { return looks_; }
+
+    /// The material and pieces of look `id` (an unknown id gets the ordinary wheel's).
+    const WheelParts& Parts(int id);
+    /// The face texture of a look at `size` pixels square (a disc filling the square).
+    static engine::TexturePtr FaceTexture(const WheelLook& look, int size);
+
+private:
+    WheelArtSettings settings_;
+    std::map<int, WheelLook> looks_;
+    std::map<int, std::shared_ptr<WheelParts>> parts_;
+};
+
+}  // namespace scene::art

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "engine/render/Texture.h"
+#include "scene/art/ArtFixture.h"
+#include "scene/art/WheelLook.h"
+
+namespace scene::art {
+namespace {
+
+using testing::ArtFile;
+
+float Luma(const engine::Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+/// Mean brightness of a face texture on the ring at radius `r` (0 centre, 1 rim).
+float RingLuma(const engine::Texture& t, float r) {
+    float sum = 0;
+    for (int k = 0; k < 64; ++k) {
+        const float a = 6.2831853f * k / 64;
+        const int x = int((0.5f + 0.5f * r * std::cos(a)) * (t.width() - 1));
+        const int y = int((0.5f + 0.5f * r * std::sin(a)) * (t.height() - 1));
+        sum += Luma(t.GetPixel(x, y));
+    }
+    return sum / 64;
+}
+
+TEST(WheelLook, TheOrdinaryWheelAndTwentyNamedBossLooksEachHaveTheirOwnFace) {
+    auto lib = WheelArtLibrary::Load(ArtFile("wheels.json"));
+    ASSERT_TRUE(lib.ok()) << lib.error();
+    std::set<std::string> names;
+    std::set<std::uint64_t> faces;
+    for (int id = 0; id <= 20; ++id) {
+        const WheelLook* look = lib->Look(id);
+        ASSERT_NE(look, nullptr) << id;
+        EXPECT_FALSE(look->name.empty());
+        if (id > 0) {
+            EXPECT_TRUE(names.insert(look->name).second) << "two bosses called " << look->name;
+        }
+        const auto tex = WheelArtLibrary::FaceTexture(*look, 64);
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::uint8_t b : tex->pixels()) h = (h ^ b) * 1099511628211ull;
+        EXPECT_TRUE(faces.insert(h).second) << "look " << id << " paints like another look";
+    }
+    EXPECT_EQ(lib->Look(21), nullptr);
+    // The ordinary wheel: wood with a darker rim round lighter end grain.
+    const auto wood = WheelArtLibrary::FaceTexture(lib->Ordinary(), 256);
+    EXPECT_LT(RingLuma(*wood, 0.97f), RingLuma(*wood, 0.5f) - 0.15f);
+}
+
+TEST(WheelLook, PartsGiveTheIntactSetAndTwoBrokenSetsSharedPerLook) {
+    auto loaded = WheelArtLibrary::Load(ArtFile("wheels.json"));
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    WheelArtLibrary lib = std::move(loaded).value();
+    const WheelArtSettings& s = lib.settings();
+    const WheelParts& a = lib.Parts(3);
+    EXPECT_EQ(int(a.intact.size()), s.intactPieces);
+    EXPECT_EQ(int(a.broken1.size()), s.brokenPieces1);
+    EXPECT_EQ(int(a.broken2.size()), s.brokenPieces2);
+    ASSERT_TRUE(a.face && a.face->texture);
+    EXPECT_EQ(a.face->texture->width(), s.textureSize);
+    for (const auto* set : {&a.intact, &a.broken1, &a.broken2})
+        for (const engine::MeshPiece& p : *set) {
+            ASSERT_TRUE(p.mesh);
+            EXPECT_GT(p.mesh->triangleCount(), 0u);
+            EXPECT_LE(glm::length(p.centroid), s.shape.radius);
+        }
+    EXPECT_EQ(&lib.Parts(3), &a) << "made once per look";
+    EXPECT_NE(lib.Parts(4).face, a.face);
+    EXPECT_EQ(&lib.Parts(99), &lib.Parts(0)) << "an unknown look gets the ordinary wheel";
+}
+
+TEST(WheelLook, BadLooksAreReportedNamingTheMember) {
+    const std::string good = testing::ReadText(ArtFile("wheels.json"));
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* expect;
+    } cases[] = {
+        {"\"name\": \"Old Oak\"", "\"name\": \"\"", "looks[1].name"},
+        {"\"base\": \"stone\"", "\"base\": \"cheese\"", "looks[2].base"},
+        {"\"id\": 20,", "\"id\": 19,", "repeats look 19"},
+        {"\"colors\": [\"#e0a96d\", \"#b8743d\", \"#7b4a25\"]", "\"colors\": [\"#e0a96d\"]", "looks[0].colors"},
+        {"\"intact\": 8", "\"intact\": 0", "pieces"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = testing::Replace(good, c.from, c.to);
+        ASSERT_NE(text, good) << c.from;
+        const auto r = WheelArtLibrary::Load(testing::WriteTemp("wheels.json", text));
+        ASSERT_FALSE(r.ok()) << c.from;
+        EXPECT_NE(r.error().find(c.expect), std::string::npos) << r.error();
+    }
+    testing::RemoveTemp();
+}
+
+}  // namespace
+}  // namespace scene::art
