@@ -51,6 +51,13 @@ function(wg_test name)
   wg_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${A_LABELS}" ENVIRONMENT "WG_ASSETS_DIR=${PROJECT_SOURCE_DIR}/assets")
+  # The sanitizer run builds only what it runs: the binaries labelled "unit".
+  if("unit" IN_LIST A_LABELS)
+    if(NOT TARGET wg_unit_tests)
+      add_custom_target(wg_unit_tests)
+    endif()
+    add_dependencies(wg_unit_tests ${name})
+  endif()
 endfunction()
 
 # wg_bench(NAME DIR <dir> DEPS ...)
