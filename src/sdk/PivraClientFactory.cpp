@@ -20,6 +20,18 @@ ClientBackend backend = ClientBackend::Android;
 ClientBackend backend = ClientBackend::None;
 #endif
 std::shared_ptr<Desktop::Sandbox> sandbox;
+
+// A fresh client of the chosen backend behind `Interface`, or none.
+template <class Interface, class AndroidClient, class SandboxClient>
+std::shared_ptr<Interface> Build() {
+    switch (backend) {
+        case ClientBackend::Android: return std::make_shared<AndroidClient>();
+        case ClientBackend::Sandbox: return std::make_shared<SandboxClient>(sandbox);
+        case ClientBackend::None: break;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void PivraClientFactory::UseNone() {
@@ -41,48 +53,23 @@ void PivraClientFactory::UseSandbox(std::shared_ptr<Desktop::Sandbox> s) {
 ClientBackend PivraClientFactory::Backend() { return backend; }
 
 std::shared_ptr<Common::ISdkProxyClient> PivraClientFactory::GetSdkProxyClient() {
-    switch (backend) {
-        case ClientBackend::Android: return std::make_shared<Android::SdkProxyClient>();
-        case ClientBackend::Sandbox: return std::make_shared<Desktop::SandboxSdkProxyClient>(sandbox);
-        case ClientBackend::None: break;
-    }
-    return nullptr;
+    return Build<Common::ISdkProxyClient, Android::SdkProxyClient, Desktop::SandboxSdkProxyClient>();
 }
 
 std::shared_ptr<Common::IBannerAdClient> PivraClientFactory::GetBannerAdClient() {
-    switch (backend) {
-        case ClientBackend::Android: return std::make_shared<Android::BannerAdClient>();
-        case ClientBackend::Sandbox: return std::make_shared<Desktop::SandboxBannerAdClient>(sandbox);
-        case ClientBackend::None: break;
-    }
-    return nullptr;
+    return Build<Common::IBannerAdClient, Android::BannerAdClient, Desktop::SandboxBannerAdClient>();
 }
 
 std::shared_ptr<Common::IFullScreenAdClient> PivraClientFactory::GetFullScreenAdClient() {
-    switch (backend) {
-        case ClientBackend::Android: return std::make_shared<Android::FullScreenAdClient>();
-        case ClientBackend::Sandbox: return std::make_shared<Desktop::SandboxFullScreenAdClient>(sandbox);
-        case ClientBackend::None: break;
-    }
-    return nullptr;
+    return Build<Common::IFullScreenAdClient, Android::FullScreenAdClient, Desktop::SandboxFullScreenAdClient>();
 }
 
 std::shared_ptr<Common::IInterstitialAdClient> PivraClientFactory::GetInterstitialAdClient() {
-    switch (backend) {
-        case ClientBackend::Android: return std::make_shared<Android::InterstitialAdClient>();
-        case ClientBackend::Sandbox: return std::make_shared<Desktop::SandboxInterstitialAdClient>(sandbox);
-        case ClientBackend::None: break;
-    }
-    return nullptr;
+    return Build<Common::IInterstitialAdClient, Android::InterstitialAdClient, Desktop::SandboxInterstitialAdClient>();
 }
 
 std::shared_ptr<Common::IRewardVideoAdClient> PivraClientFactory::GetRewardVideoAdClient() {
-    switch (backend) {
-        case ClientBackend::Android: return std::make_shared<Android::RewardVideoAdClient>();
-        case ClientBackend::Sandbox: return std::make_shared<Desktop::SandboxRewardVideoAdClient>(sandbox);
-        case ClientBackend::None: break;
-    }
-    return nullptr;
+    return Build<Common::IRewardVideoAdClient, Android::RewardVideoAdClient, Desktop::SandboxRewardVideoAdClient>();
 }
 
 }  // namespace Pivra

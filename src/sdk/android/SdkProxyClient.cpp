@@ -17,11 +17,6 @@ std::atomic<SdkProxyClient*> SdkProxyClient::instance_{nullptr};
 
 namespace {
 
-template <class T>
-void SubscribeNothing(Api::SdkEvent<T>& e) {
-    e.Subscribe([](Api::Sender, const typename Api::SdkEvent<T>::Args&) {});
-}
-
 std::string PayIdText(std::int32_t payId) { return std::to_string(payId); }
 
 // A pay point object of the Java side read into a record; null gives the empty record.
@@ -68,7 +63,7 @@ SdkProxyClient::~SdkProxyClient() {
     instance_.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
-void SdkProxyClient::Init() { java_.sdkClass.CallStatic("init", {java_.activity}); }
+void SdkProxyClient::Init() { java_.CallWithActivity("init"); }
 
 Text SdkProxyClient::GetConfig() {
     try {
@@ -85,27 +80,27 @@ void SdkProxyClient::Pay(std::int32_t payId, const Text& payCode, const Text& pa
     Prefs::SetString("payCode", payCode.value_or(""));
     Prefs::SetString("payName", payName.value_or(""));
     OnPayListener listener;
-    java_.sdkClass.CallStatic("pay", {java_.activity, PayIdText(payId), payCode, payName, payPrice, listener.object()});
+    java_.CallWithActivity("pay", PayIdText(payId), payCode, payName, payPrice, listener.object());
 }
 
 void SdkProxyClient::CheckPay(std::int32_t payId, const Text& payCode) {
     OnPayListener listener;
-    java_.sdkClass.CallStatic("check_pay", {java_.activity, PayIdText(payId), payCode, listener.object()});
+    java_.CallWithActivity("check_pay", PayIdText(payId), payCode, listener.object());
 }
 
 void SdkProxyClient::Exit() {
     OnExitListener listener;
-    java_.sdkClass.CallStatic("onExit", {java_.activity, listener.object()});
+    java_.CallWithActivity("onExit", listener.object());
 }
 
 void SdkProxyClient::ExCode() {
     OnExcodeListener listener;
-    java_.sdkClass.CallStatic("excode", {java_.activity, listener.object()});
+    java_.CallWithActivity("excode", listener.object());
 }
 
 void SdkProxyClient::ExCode(const Text& code) {
     OnExcodeListener listener;
-    java_.sdkClass.CallStatic("excode", {java_.activity, code, listener.object()});
+    java_.CallWithActivity("excode", code, listener.object());
 }
 
 Api::PayPoint SdkProxyClient::GetPayPoint(std::int32_t payId) {
@@ -119,15 +114,15 @@ std::vector<Api::PayPoint> SdkProxyClient::GetPayPoints() {
     return out;
 }
 
-void SdkProxyClient::OpenTerms() { java_.sdkClass.CallStatic("openTerms", {java_.activity}); }
-void SdkProxyClient::OpenPrivacy() { java_.sdkClass.CallStatic("openPrivacy", {java_.activity}); }
+void SdkProxyClient::OpenTerms() { java_.CallWithActivity("openTerms"); }
+void SdkProxyClient::OpenPrivacy() { java_.CallWithActivity("openPrivacy"); }
 
 Text SdkProxyClient::GetAppInfo(const Text& k, const Text& defVal) {
     Text value = java_.sdkClass.CallStatic<Text>("getAppInfo", {".", k});
     return value && !value->empty() ? value : defVal;
 }
 
-void SdkProxyClient::OnMoreGames() { java_.sdkClass.CallStatic("onMoreGame", {java_.activity}); }
+void SdkProxyClient::OnMoreGames() { java_.CallWithActivity("onMoreGame"); }
 Text SdkProxyClient::GetAppName() { return java_.sdkClass.CallStatic<Text>("getAppName"); }
 Text SdkProxyClient::GetPackageName() { return java_.sdkClass.CallStatic<Text>("getPackageName"); }
 Text SdkProxyClient::GetVersionName() { return java_.sdkClass.CallStatic<Text>("getAppVersionName"); }
@@ -153,18 +148,18 @@ std::int32_t SdkProxyClient::ParseVersionCode(const Text& text) {
 void SdkProxyClient::LogEvent(const Text& name, const Text& data) { java_.sdkClass.CallStatic("logEvent", {name, data}); }
 
 void SdkProxyClient::ShowToast(const Text& msg, std::int32_t duration) {
-    java_.sdkClass.CallStatic("showToast", {java_.activity, msg, duration});
+    java_.CallWithActivity("showToast", msg, duration);
 }
 
 void SdkProxyClient::SetFloatAdPosition(Api::AdPosition position) { ShowFloatAd(position); }
 
 void SdkProxyClient::ShowFloatAd(Api::AdPosition position) {
-    java_.sdkClass.CallStatic("showFloatAd", {java_.activity, static_cast<std::int32_t>(position)});
+    java_.CallWithActivity("showFloatAd", static_cast<std::int32_t>(position));
 }
 
-void SdkProxyClient::HideFloatAd() { java_.sdkClass.CallStatic("hideFloatAd", {java_.activity}); }
+void SdkProxyClient::HideFloatAd() { java_.CallWithActivity("hideFloatAd"); }
 bool SdkProxyClient::IsStartFromGameCenter() { return java_.sdkClass.CallStatic<bool>("isStartFromGameCenter"); }
-void SdkProxyClient::StartFromGameCenter() { java_.sdkClass.CallStatic("startFromGameCenter", {java_.activity}); }
+void SdkProxyClient::StartFromGameCenter() { java_.CallWithActivity("startFromGameCenter"); }
 
 void SdkProxyClient::ClearPendingPayment() {
     if (!Prefs::HasKey("payId")) return;

@@ -14,7 +14,7 @@
 #include "engine/java/JavaObject.h"
 #include "engine/java/JavaPlayer.h"
 #include "sdk/android/JavaSdk.h"
-#include "sdk/common/ISdkProxyClient.h"
+#include "sdk/common/SdkProxyClientEvents.h"
 
 namespace Pivra::Android {
 
@@ -26,7 +26,7 @@ public:
 
 using Api::Text;
 
-class SdkProxyClient : public Common::ISdkProxyClient {
+class SdkProxyClient : public Common::SdkProxyClientEvents {
 public:
     static constexpr const char* SdkProxyClassName = SdkClassName;
     /// The engine's Java player class, whose static field holds the current activity.
@@ -39,16 +39,6 @@ public:
 
     /// The most recently constructed client still alive, or nullptr. Any thread.
     static SdkProxyClient* instance() { return instance_.load(std::memory_order_acquire); }
-
-    Api::SdkEvent<Api::EventArgs>& OnPaySuccess() override { return onPaySuccess_; }
-    Api::SdkEvent<Api::FailedEventArgs>& OnPayFailure() override { return onPayFailure_; }
-    Api::SdkEvent<Api::EventArgs>& OnPayCanceled() override { return onPayCanceled_; }
-    Api::SdkEvent<Api::Reward>& OnExcodeSuccess() override { return onExcodeSuccess_; }
-    Api::SdkEvent<Api::FailedEventArgs>& OnExcodeFailure() override { return onExcodeFailure_; }
-    Api::SdkEvent<Api::EventArgs>& OnExcodeCanceled() override { return onExcodeCanceled_; }
-    Api::SdkEvent<Api::EventArgs>& OnExitConfirm() override { return onExitConfirm_; }
-    Api::SdkEvent<Api::EventArgs>& OnExitCancel() override { return onExitCancel_; }
-    Api::SdkEvent<Api::EventArgs>& OnInitSuccess() override { return onInitSuccess_; }
 
     void Init() override;
     /// "{}" on any failure of the Java call.
@@ -103,16 +93,6 @@ private:
     void ClearPendingPayment();
 
     static std::atomic<SdkProxyClient*> instance_;
-
-    Api::SdkEvent<Api::EventArgs> onPaySuccess_;
-    Api::SdkEvent<Api::FailedEventArgs> onPayFailure_;
-    Api::SdkEvent<Api::EventArgs> onPayCanceled_;
-    Api::SdkEvent<Api::Reward> onExcodeSuccess_;
-    Api::SdkEvent<Api::FailedEventArgs> onExcodeFailure_;
-    Api::SdkEvent<Api::EventArgs> onExcodeCanceled_;
-    Api::SdkEvent<Api::EventArgs> onExitConfirm_;
-    Api::SdkEvent<Api::EventArgs> onExitCancel_;
-    Api::SdkEvent<Api::EventArgs> onInitSuccess_;
 
     JavaSdk java_;
 };

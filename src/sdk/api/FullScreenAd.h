@@ -1,38 +1,17 @@
 #pragma once
-// A full-screen ad unit; as BannerAd, without positions.
-#include <functional>
-#include <memory>
-#include <vector>
-
+// A full-screen ad unit (see AdUnit).
+#include "sdk/api/AdUnit.h"
 #include "sdk/common/IFullScreenAdClient.h"
 
 namespace Pivra::Api {
 
-class FullScreenAd {
+class FullScreenAd : public AdUnit<Common::IFullScreenAdClient> {
 public:
+    /// Builds the unit's client and hands it `adUnitId`.
     explicit FullScreenAd(const Text& adUnitId);
-    ~FullScreenAd();
-    FullScreenAd(const FullScreenAd&) = delete;
-    FullScreenAd& operator=(const FullScreenAd&) = delete;
 
-    SdkEvent<EventArgs> OnAdLoaded;
-    SdkEvent<FailedEventArgs> OnAdFailed;
-    SdkEvent<EventArgs> OnAdOpened;
-    SdkEvent<EventArgs> OnAdClosed;
-    SdkEvent<EventArgs> OnAdLeavingApplication;
-
-    Text adUnitId;
-
-    void LoadAd();
-    bool IsLoaded();
-    void ShowAd();
+    /// Asks the client to destroy the ad.
     void Destroy();
-
-    const std::shared_ptr<Common::IFullScreenAdClient>& client() const { return client_; }
-
-private:
-    std::shared_ptr<Common::IFullScreenAdClient> client_;
-    std::vector<std::function<void()>> unsubscribe_;
 };
 
 }  // namespace Pivra::Api

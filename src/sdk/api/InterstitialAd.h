@@ -1,39 +1,20 @@
 #pragma once
-// An interstitial ad unit; as BannerAd, with OnAdClicked and without positions.
-#include <functional>
-#include <memory>
-#include <vector>
-
+// An interstitial ad unit (see AdUnit), which also reports clicks.
+#include "sdk/api/AdUnit.h"
 #include "sdk/common/IInterstitialAdClient.h"
 
 namespace Pivra::Api {
 
-class InterstitialAd {
+class InterstitialAd : public AdUnit<Common::IInterstitialAdClient> {
 public:
+    /// Builds the unit's client and hands it `adUnitId`.
     explicit InterstitialAd(const Text& adUnitId);
     ~InterstitialAd();
-    InterstitialAd(const InterstitialAd&) = delete;
-    InterstitialAd& operator=(const InterstitialAd&) = delete;
 
-    SdkEvent<EventArgs> OnAdLoaded;
-    SdkEvent<FailedEventArgs> OnAdFailed;
-    SdkEvent<EventArgs> OnAdOpened;
-    SdkEvent<EventArgs> OnAdClicked;
-    SdkEvent<EventArgs> OnAdClosed;
-    SdkEvent<EventArgs> OnAdLeavingApplication;
+    SdkEvent<EventArgs> OnAdClicked;   ///< the player clicked the ad
 
-    Text adUnitId;
-
-    void LoadAd();
-    bool IsLoaded();
-    void ShowAd();
+    /// Asks the client to destroy the ad.
     void Destroy();
-
-    const std::shared_ptr<Common::IInterstitialAdClient>& client() const { return client_; }
-
-private:
-    std::shared_ptr<Common::IInterstitialAdClient> client_;
-    std::vector<std::function<void()>> unsubscribe_;
 };
 
 }  // namespace Pivra::Api

@@ -1,48 +1,32 @@
 #pragma once
-// The rewarded video ad unit; as BannerAd, with its own class-wide instance. The reward event
-// carries the reward type and the sticky reward amount (see the Android client).
-#include <functional>
-#include <memory>
-#include <vector>
-
+// The rewarded video ad unit (see AdUnit), with its own class-wide instance. It also reports the
+// video's start, the reward and the completion; the reward event carries the reward type and
+// the sticky reward amount (see the Android client).
+#include "sdk/api/AdUnit.h"
+#include "sdk/api/Reward.h"
 #include "sdk/common/IRewardVideoAdClient.h"
 
 namespace Pivra::Api {
 
-class RewardVideoAd {
+class RewardVideoAd : public AdUnit<Common::IRewardVideoAdClient> {
 public:
+    /// Builds the unit's client and hands it `adUnitId`.
     explicit RewardVideoAd(const Text& adUnitId);
     ~RewardVideoAd();
-    RewardVideoAd(const RewardVideoAd&) = delete;
-    RewardVideoAd& operator=(const RewardVideoAd&) = delete;
 
     /// The class-wide unit, made on first read with an absent id and its own client; it lives
     /// until the process ends. Main thread.
     static RewardVideoAd& Instance();
 
-    SdkEvent<EventArgs> OnAdLoaded;
-    SdkEvent<FailedEventArgs> OnAdFailed;
-    SdkEvent<EventArgs> OnAdOpened;
-    SdkEvent<EventArgs> OnAdStarted;
-    SdkEvent<EventArgs> OnAdClosed;
-    SdkEvent<Reward> OnAdRewarded;
-    SdkEvent<EventArgs> OnAdLeavingApplication;
-    SdkEvent<EventArgs> OnAdCompleted;
+    SdkEvent<EventArgs> OnAdStarted;     ///< the video started playing
+    SdkEvent<Reward> OnAdRewarded;       ///< the player earned the reward (type, amount)
+    SdkEvent<EventArgs> OnAdCompleted;   ///< the video played to its end
 
-    Text adUnitId;
-
-    void LoadAd();
-    bool IsLoaded();
-    void ShowAd();
     /// Does nothing: the user id is not forwarded.
     void SetUserId(const Text& userId);
 
-    const std::shared_ptr<Common::IRewardVideoAdClient>& client() const { return client_; }
-
 private:
     static RewardVideoAd* instance_;   ///< the unit behind Instance(), made on first use
-    std::shared_ptr<Common::IRewardVideoAdClient> client_;
-    std::vector<std::function<void()>> unsubscribe_;
 };
 
 }  // namespace Pivra::Api

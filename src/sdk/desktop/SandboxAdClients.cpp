@@ -97,79 +97,83 @@ void SandboxAd::Finish(std::weak_ptr<Sink> sink, AdChoice choice, bool rewarded)
     });
 }
 
+// ---- what the kinds share ----
+
+template <class Events>
+SandboxAdClient<Events>::SandboxAdClient(std::shared_ptr<Sandbox> sandbox, const AdAnswers& answers,
+                                         const char* kindName, std::optional<AdRequest::Kind> screen)
+    : ad_(std::move(sandbox), answers, kindName), screen_(screen) {}
+
+template <class Events>
+void SandboxAdClient<Events>::LoadAd() { ad_.Load(this->weak_from_this()); }
+template <class Events>
+bool SandboxAdClient<Events>::IsLoaded() { return ad_.IsLoaded(); }
+template <class Events>
+void SandboxAdClient<Events>::ShowAd() { ad_.Show(this->weak_from_this(), screen_); }
+template <class Events>
+void SandboxAdClient<Events>::LogDestroy() const {
+    engine::Log::Info(fmt::format("sandbox: destroy {}", ad_.kindName()));
+}
+
+template <class Events>
+void SandboxAdClient<Events>::Loaded() { this->onAdLoaded_.Raise(this->sender(), EventArgs::Empty()); }
+template <class Events>
+void SandboxAdClient<Events>::Failed(const std::string& m) { this->onAdFailed_.Raise(this->sender(), Failure(m)); }
+template <class Events>
+void SandboxAdClient<Events>::Opened() { this->onAdOpened_.Raise(this->sender(), EventArgs::Empty()); }
+template <class Events>
+void SandboxAdClient<Events>::Closed() { this->onAdClosed_.Raise(this->sender(), EventArgs::Empty()); }
+
+template class SandboxAdClient<Common::BannerAdClientEvents>;
+template class SandboxAdClient<Common::FullScreenAdClientEvents>;
+template class SandboxAdClient<Common::InterstitialAdClientEvents>;
+template class SandboxAdClient<Common::RewardVideoAdClientEvents>;
+
 // ---- banner ----
 
 SandboxBannerAdClient::SandboxBannerAdClient(std::shared_ptr<Sandbox> sandbox)
-    : ad_(sandbox, sandbox->config().banner, "banner") {}
+    : SandboxAdClient(sandbox, sandbox->config().banner, "banner", std::nullopt) {}
 void SandboxBannerAdClient::Create(Api::AdPosition position, const Api::Text&) { position_ = position; }
-void SandboxBannerAdClient::LoadAd() { ad_.Load(weak_from_this()); }
-bool SandboxBannerAdClient::IsLoaded() { return ad_.IsLoaded(); }
-void SandboxBannerAdClient::ShowAd() { ad_.Show(weak_from_this(), std::nullopt); }
 void SandboxBannerAdClient::ShowAd(Api::AdPosition position) {
     engine::Log::Info(fmt::format("sandbox: banner at {}", Api::AdPositionName(position)));
-    ad_.Show(weak_from_this(), std::nullopt);
+    ShowAd();
 }
 void SandboxBannerAdClient::HideAd() {
     engine::Log::Info("sandbox: hide banner");
-    std::weak_ptr<SandboxBannerAdClient> weak = weak_from_this();
+    std::weak_ptr<SandboxAd::Sink> weak = weak_from_this();
     ad_.sandbox()->Deliver([weak] {
         if (auto s = weak.lock()) s->Closed();
     });
 }
-void SandboxBannerAdClient::Destroy() { engine::Log::Info("sandbox: destroy banner"); }
-void SandboxBannerAdClient::Loaded() { onAdLoaded_.Raise(static_cast<Common::IBannerAdClient*>(this), EventArgs::Empty()); }
-void SandboxBannerAdClient::Failed(const std::string& m) { onAdFailed_.Raise(static_cast<Common::IBannerAdClient*>(this), Failure(m)); }
-void SandboxBannerAdClient::Opened() { onAdOpened_.Raise(static_cast<Common::IBannerAdClient*>(this), EventArgs::Empty()); }
-void SandboxBannerAdClient::Closed() { onAdClosed_.Raise(static_cast<Common::IBannerAdClient*>(this), EventArgs::Empty()); }
+void SandboxBannerAdClient::Destroy() { LogDestroy(); }
 
 // ---- interstitial ----
 
 SandboxInterstitialAdClient::SandboxInterstitialAdClient(std::shared_ptr<Sandbox> sandbox)
-    : ad_(sandbox, sandbox->config().interstitial, "interstitial") {}
+    : SandboxAdClient(sandbox, sandbox->config().interstitial, "interstitial", AdRequest::Kind::Interstitial) {}
 void SandboxInterstitialAdClient::Create(const Api::Text&) {}
-void SandboxInterstitialAdClient::LoadAd() { ad_.Load(weak_from_this()); }
-bool SandboxInterstitialAdClient::IsLoaded() { return ad_.IsLoaded(); }
-void SandboxInterstitialAdClient::ShowAd() { ad_.Show(weak_from_this(), AdRequest::Kind::Interstitial); }
-void SandboxInterstitialAdClient::Destroy() { engine::Log::Info("sandbox: destroy interstitial"); }
-void SandboxInterstitialAdClient::Loaded() { onAdLoaded_.Raise(static_cast<Common::IInterstitialAdClient*>(this), EventArgs::Empty()); }
-void SandboxInterstitialAdClient::Failed(const std::string& m) { onAdFailed_.Raise(static_cast<Common::IInterstitialAdClient*>(this), Failure(m)); }
-void SandboxInterstitialAdClient::Opened() { onAdOpened_.Raise(static_cast<Common::IInterstitialAdClient*>(this), EventArgs::Empty()); }
-void SandboxInterstitialAdClient::Closed() { onAdClosed_.Raise(static_cast<Common::IInterstitialAdClient*>(this), EventArgs::Empty()); }
+void SandboxInterstitialAdClient::Destroy() { LogDestroy(); }
 
 // ---- full screen ----
 
 SandboxFullScreenAdClient::SandboxFullScreenAdClient(std::shared_ptr<Sandbox> sandbox)
-    : ad_(sandbox, sandbox->config().fullScreen, "full-screen ad") {}
+    : SandboxAdClient(sandbox, sandbox->config().fullScreen, "full-screen ad", AdRequest::Kind::FullScreen) {}
 void SandboxFullScreenAdClient::Create(const Api::Text&) {}
-void SandboxFullScreenAdClient::LoadAd() { ad_.Load(weak_from_this()); }
-bool SandboxFullScreenAdClient::IsLoaded() { return ad_.IsLoaded(); }
-void SandboxFullScreenAdClient::ShowAd() { ad_.Show(weak_from_this(), AdRequest::Kind::FullScreen); }
-void SandboxFullScreenAdClient::Destroy() { engine::Log::Info("sandbox: destroy full-screen ad"); }
-void SandboxFullScreenAdClient::Loaded() { onAdLoaded_.Raise(static_cast<Common::IFullScreenAdClient*>(this), EventArgs::Empty()); }
-void SandboxFullScreenAdClient::Failed(const std::string& m) { onAdFailed_.Raise(static_cast<Common::IFullScreenAdClient*>(this), Failure(m)); }
-void SandboxFullScreenAdClient::Opened() { onAdOpened_.Raise(static_cast<Common::IFullScreenAdClient*>(this), EventArgs::Empty()); }
-void SandboxFullScreenAdClient::Closed() { onAdClosed_.Raise(static_cast<Common::IFullScreenAdClient*>(this), EventArgs::Empty()); }
+void SandboxFullScreenAdClient::Destroy() { LogDestroy(); }
 
 // ---- rewarded video ----
 
 SandboxRewardVideoAdClient::SandboxRewardVideoAdClient(std::shared_ptr<Sandbox> sandbox)
-    : ad_(sandbox, sandbox->config().rewardVideo, "rewarded video") {}
+    : SandboxAdClient(sandbox, sandbox->config().rewardVideo, "rewarded video", AdRequest::Kind::RewardVideo) {}
 void SandboxRewardVideoAdClient::Create(const Api::Text&) {}
-void SandboxRewardVideoAdClient::LoadAd() { ad_.Load(weak_from_this()); }
-bool SandboxRewardVideoAdClient::IsLoaded() { return ad_.IsLoaded(); }
-void SandboxRewardVideoAdClient::ShowAd() { ad_.Show(weak_from_this(), AdRequest::Kind::RewardVideo); }
 void SandboxRewardVideoAdClient::SetUserId(const Api::Text&) {}
-void SandboxRewardVideoAdClient::Loaded() { onAdLoaded_.Raise(static_cast<Common::IRewardVideoAdClient*>(this), EventArgs::Empty()); }
-void SandboxRewardVideoAdClient::Failed(const std::string& m) { onAdFailed_.Raise(static_cast<Common::IRewardVideoAdClient*>(this), Failure(m)); }
-void SandboxRewardVideoAdClient::Opened() { onAdOpened_.Raise(static_cast<Common::IRewardVideoAdClient*>(this), EventArgs::Empty()); }
-void SandboxRewardVideoAdClient::Started() { onAdStarted_.Raise(static_cast<Common::IRewardVideoAdClient*>(this), EventArgs::Empty()); }
+void SandboxRewardVideoAdClient::Started() { onAdStarted_.Raise(sender(), EventArgs::Empty()); }
 void SandboxRewardVideoAdClient::Rewarded(const std::string& type, float amount) {
     auto reward = std::make_shared<Api::Reward>();
     reward->Type = type;
     reward->Amount = amount;
-    onAdRewarded_.Raise(static_cast<Common::IRewardVideoAdClient*>(this), reward);
+    onAdRewarded_.Raise(sender(), reward);
 }
-void SandboxRewardVideoAdClient::Completed() { onAdCompleted_.Raise(static_cast<Common::IRewardVideoAdClient*>(this), EventArgs::Empty()); }
-void SandboxRewardVideoAdClient::Closed() { onAdClosed_.Raise(static_cast<Common::IRewardVideoAdClient*>(this), EventArgs::Empty()); }
+void SandboxRewardVideoAdClient::Completed() { onAdCompleted_.Raise(sender(), EventArgs::Empty()); }
 
 }  // namespace Pivra::Desktop

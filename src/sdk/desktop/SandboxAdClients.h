@@ -5,11 +5,10 @@
 // on the sandbox's worker thread; a shown ad must be loaded again. Operations on the main thread.
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <string>
 
-#include "sdk/common/IBannerAdClient.h"
-#include "sdk/common/IFullScreenAdClient.h"
-#include "sdk/common/IInterstitialAdClient.h"
-#include "sdk/common/IRewardVideoAdClient.h"
+#include "sdk/common/AdClientEvents.h"
 #include "sdk/desktop/Sandbox.h"
 
 namespace Pivra::Desktop {
@@ -35,6 +34,8 @@ public:
     void Show(std::weak_ptr<Sink> sink, std::optional<AdRequest::Kind> screen);
 
     const std::shared_ptr<Sandbox>& sandbox() const { return sandbox_; }
+    /// The kind's name in log lines ("banner", "rewarded video", ...).
+    const char* kindName() const { return kindName_; }
 
 private:
     void Finish(std::weak_ptr<Sink> sink, AdChoice choice, bool rewarded);
@@ -45,134 +46,77 @@ private:
     std::atomic<bool> loaded_{false};
 };
 
-class SandboxBannerAdClient : public Common::IBannerAdClient, public SandboxAd::Sink,
-                              public std::enable_shared_from_this<SandboxBannerAdClient> {
+/// What the four sandbox ad clients share: the course of the ad, the kind's events (`Events`:
+/// Common::BannerAdClientEvents, ...), and load, IsLoaded and show. A show asks for the ad
+/// screen of `screen`; absent for the banner, which is shown in place without asking.
+template <class Events>
+class SandboxAdClient : public Events, public SandboxAd::Sink,
+                        public std::enable_shared_from_this<SandboxAdClient<Events>> {
 public:
-    explicit SandboxBannerAdClient(std::shared_ptr<Sandbox> sandbox);
-    Api::SdkEvent<Api::EventArgs>& OnAdLoaded() override { return onAdLoaded_; }
-    Api::SdkEvent<Api::FailedEventArgs>& OnAdFailed() override { return onAdFailed_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdOpened() override { return onAdOpened_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdClosed() override { return onAdClosed_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdLeavingApplication() override { return onAdLeavingApplication_; }
-    void Create(Api::AdPosition position, const Api::Text& adUnitId) override;
     void LoadAd() override;
     bool IsLoaded() override;
     void ShowAd() override;
+
+protected:
+    /// `answers` and `kindName` as for SandboxAd.
+    SandboxAdClient(std::shared_ptr<Sandbox> sandbox, const AdAnswers& answers, const char* kindName,
+                    std::optional<AdRequest::Kind> screen);
+    /// Logs "sandbox: destroy KIND"; the sandbox keeps nothing to destroy.
+    void LogDestroy() const;
+
+    SandboxAd ad_;
+
+private:
+    void Loaded() override;
+    void Failed(const std::string& message) override;
+    void Opened() override;
+    void Closed() override;
+
+    std::optional<AdRequest::Kind> screen_;
+};
+
+extern template class SandboxAdClient<Common::BannerAdClientEvents>;
+extern template class SandboxAdClient<Common::FullScreenAdClientEvents>;
+extern template class SandboxAdClient<Common::InterstitialAdClientEvents>;
+extern template class SandboxAdClient<Common::RewardVideoAdClientEvents>;
+
+class SandboxBannerAdClient : public SandboxAdClient<Common::BannerAdClientEvents> {
+public:
+    explicit SandboxBannerAdClient(std::shared_ptr<Sandbox> sandbox);
+    void Create(Api::AdPosition position, const Api::Text& adUnitId) override;
+    using SandboxAdClient::ShowAd;
     void ShowAd(Api::AdPosition position) override;
     void HideAd() override;
     void Destroy() override;
 
 private:
-    void Loaded() override;
-    void Failed(const std::string& message) override;
-    void Opened() override;
-    void Closed() override;
-
-    SandboxAd ad_;
     Api::AdPosition position_ = Api::AdPosition::NONE;
-    Api::SdkEvent<Api::EventArgs> onAdLoaded_;
-    Api::SdkEvent<Api::FailedEventArgs> onAdFailed_;
-    Api::SdkEvent<Api::EventArgs> onAdOpened_;
-    Api::SdkEvent<Api::EventArgs> onAdClosed_;
-    Api::SdkEvent<Api::EventArgs> onAdLeavingApplication_;
 };
 
-class SandboxInterstitialAdClient : public Common::IInterstitialAdClient, public SandboxAd::Sink,
-                                    public std::enable_shared_from_this<SandboxInterstitialAdClient> {
+class SandboxInterstitialAdClient : public SandboxAdClient<Common::InterstitialAdClientEvents> {
 public:
     explicit SandboxInterstitialAdClient(std::shared_ptr<Sandbox> sandbox);
-    Api::SdkEvent<Api::EventArgs>& OnAdLoaded() override { return onAdLoaded_; }
-    Api::SdkEvent<Api::FailedEventArgs>& OnAdFailed() override { return onAdFailed_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdOpened() override { return onAdOpened_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdClicked() override { return onAdClicked_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdClosed() override { return onAdClosed_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdLeavingApplication() override { return onAdLeavingApplication_; }
     void Create(const Api::Text& adUnitId) override;
-    void LoadAd() override;
-    bool IsLoaded() override;
-    void ShowAd() override;
     void Destroy() override;
-
-private:
-    void Loaded() override;
-    void Failed(const std::string& message) override;
-    void Opened() override;
-    void Closed() override;
-
-    SandboxAd ad_;
-    Api::SdkEvent<Api::EventArgs> onAdLoaded_;
-    Api::SdkEvent<Api::FailedEventArgs> onAdFailed_;
-    Api::SdkEvent<Api::EventArgs> onAdOpened_;
-    Api::SdkEvent<Api::EventArgs> onAdClicked_;
-    Api::SdkEvent<Api::EventArgs> onAdClosed_;
-    Api::SdkEvent<Api::EventArgs> onAdLeavingApplication_;
 };
 
-class SandboxFullScreenAdClient : public Common::IFullScreenAdClient, public SandboxAd::Sink,
-                                  public std::enable_shared_from_this<SandboxFullScreenAdClient> {
+class SandboxFullScreenAdClient : public SandboxAdClient<Common::FullScreenAdClientEvents> {
 public:
     explicit SandboxFullScreenAdClient(std::shared_ptr<Sandbox> sandbox);
-    Api::SdkEvent<Api::EventArgs>& OnAdLoaded() override { return onAdLoaded_; }
-    Api::SdkEvent<Api::FailedEventArgs>& OnAdFailed() override { return onAdFailed_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdOpened() override { return onAdOpened_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdClosed() override { return onAdClosed_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdLeavingApplication() override { return onAdLeavingApplication_; }
     void Create(const Api::Text& adUnitId) override;
-    void LoadAd() override;
-    bool IsLoaded() override;
-    void ShowAd() override;
     void Destroy() override;
-
-private:
-    void Loaded() override;
-    void Failed(const std::string& message) override;
-    void Opened() override;
-    void Closed() override;
-
-    SandboxAd ad_;
-    Api::SdkEvent<Api::EventArgs> onAdLoaded_;
-    Api::SdkEvent<Api::FailedEventArgs> onAdFailed_;
-    Api::SdkEvent<Api::EventArgs> onAdOpened_;
-    Api::SdkEvent<Api::EventArgs> onAdClosed_;
-    Api::SdkEvent<Api::EventArgs> onAdLeavingApplication_;
 };
 
-class SandboxRewardVideoAdClient : public Common::IRewardVideoAdClient, public SandboxAd::Sink,
-                                   public std::enable_shared_from_this<SandboxRewardVideoAdClient> {
+class SandboxRewardVideoAdClient : public SandboxAdClient<Common::RewardVideoAdClientEvents> {
 public:
     explicit SandboxRewardVideoAdClient(std::shared_ptr<Sandbox> sandbox);
-    Api::SdkEvent<Api::EventArgs>& OnAdLoaded() override { return onAdLoaded_; }
-    Api::SdkEvent<Api::FailedEventArgs>& OnAdFailed() override { return onAdFailed_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdOpened() override { return onAdOpened_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdStarted() override { return onAdStarted_; }
-    Api::SdkEvent<Api::Reward>& OnAdRewarded() override { return onAdRewarded_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdClosed() override { return onAdClosed_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdLeavingApplication() override { return onAdLeavingApplication_; }
-    Api::SdkEvent<Api::EventArgs>& OnAdCompleted() override { return onAdCompleted_; }
     void Create(const Api::Text& adUnitId) override;
-    void LoadAd() override;
-    bool IsLoaded() override;
-    void ShowAd() override;
     void SetUserId(const Api::Text& userId) override;
 
 private:
-    void Loaded() override;
-    void Failed(const std::string& message) override;
-    void Opened() override;
     void Started() override;
     void Rewarded(const std::string& type, float amount) override;
     void Completed() override;
-    void Closed() override;
-
-    SandboxAd ad_;
-    Api::SdkEvent<Api::EventArgs> onAdLoaded_;
-    Api::SdkEvent<Api::FailedEventArgs> onAdFailed_;
-    Api::SdkEvent<Api::EventArgs> onAdOpened_;
-    Api::SdkEvent<Api::EventArgs> onAdStarted_;
-    Api::SdkEvent<Api::Reward> onAdRewarded_;
-    Api::SdkEvent<Api::EventArgs> onAdClosed_;
-    Api::SdkEvent<Api::EventArgs> onAdLeavingApplication_;
-    Api::SdkEvent<Api::EventArgs> onAdCompleted_;
 };
 
 }  // namespace Pivra::Desktop

@@ -27,83 +27,69 @@ SandboxSdkProxyClient::SandboxSdkProxyClient(std::shared_ptr<Sandbox> sandbox) :
     assert(sandbox_ && "the sandbox client needs a sandbox");
 }
 
+void SandboxSdkProxyClient::Deliver(std::function<void(SandboxSdkProxyClient&)> outcome) {
+    std::weak_ptr<SandboxSdkProxyClient> weak = weak_from_this();
+    sandbox_->Deliver([weak, outcome = std::move(outcome)] {
+        if (auto self = weak.lock()) outcome(*self);
+    });
+}
+
 void SandboxSdkProxyClient::Init() {
     engine::Log::Info("sandbox: init");
-    std::weak_ptr<SandboxSdkProxyClient> weak = weak_from_this();
-    sandbox_->Deliver([weak] {
-        if (auto self = weak.lock()) self->onInitSuccess_.Raise(self.get(), Api::EventArgs::Empty());
-    });
+    Deliver([](SandboxSdkProxyClient& self) { self.onInitSuccess_.Raise(&self, Api::EventArgs::Empty()); });
 }
 
 Text SandboxSdkProxyClient::GetConfig() { return sandbox_->config().config; }
 Text SandboxSdkProxyClient::GetChannel() { return sandbox_->config().channel; }
 
 void SandboxSdkProxyClient::RaisePay(SheetChoice choice) {
-    std::weak_ptr<SandboxSdkProxyClient> weak = weak_from_this();
-    sandbox_->Deliver([weak, choice] {
-        auto self = weak.lock();
-        if (!self) return;
-        const SandboxConfig& c = self->sandbox_->config();
+    Deliver([choice](SandboxSdkProxyClient& self) {
+        const SandboxConfig& c = self.sandbox_->config();
         switch (choice) {
-            case SheetChoice::Succeed: self->onPaySuccess_.Raise(self.get(), Api::EventArgs::Empty()); break;
+            case SheetChoice::Succeed: self.onPaySuccess_.Raise(&self, Api::EventArgs::Empty()); break;
             case SheetChoice::Fail: {
                 auto args = std::make_shared<Api::FailedEventArgs>();
                 args->Code = c.failureCode;
                 args->Message = c.failureMessage;
-                self->onPayFailure_.Raise(self.get(), args);
+                self.onPayFailure_.Raise(&self, args);
                 break;
             }
-            case SheetChoice::Cancel: self->onPayCanceled_.Raise(self.get(), Api::EventArgs::Empty()); break;
+            case SheetChoice::Cancel: self.onPayCanceled_.Raise(&self, Api::EventArgs::Empty()); break;
         }
     });
 }
 
 void SandboxSdkProxyClient::RaiseExcode(SheetChoice choice) {
-    std::weak_ptr<SandboxSdkProxyClient> weak = weak_from_this();
-    sandbox_->Deliver([weak, choice] {
-        auto self = weak.lock();
-        if (!self) return;
-        const SandboxConfig& c = self->sandbox_->config();
+    Deliver([choice](SandboxSdkProxyClient& self) {
+        const SandboxConfig& c = self.sandbox_->config();
         switch (choice) {
             case SheetChoice::Succeed: {
                 auto reward = std::make_shared<Api::Reward>();
                 reward->Type = c.excodeResult;
-                self->onExcodeSuccess_.Raise(self.get(), reward);
+                self.onExcodeSuccess_.Raise(&self, reward);
                 break;
             }
             case SheetChoice::Fail: {
                 auto args = std::make_shared<Api::FailedEventArgs>();
                 args->Message = c.failureMessage;
-                self->onExcodeFailure_.Raise(self.get(), args);
+                self.onExcodeFailure_.Raise(&self, args);
                 break;
             }
-            case SheetChoice::Cancel: self->onExcodeCanceled_.Raise(self.get(), Api::EventArgs::Empty()); break;
+            case SheetChoice::Cancel: self.onExcodeCanceled_.Raise(&self, Api::EventArgs::Empty()); break;
         }
     });
 }
 
-void SandboxSdkProxyClient::AnswerPay(AnswerMode mode, SheetRequest request) {
-    if (mode != AnswerMode::Ask) return RaisePay(ChoiceOf(mode));
+void SandboxSdkProxyClient::AnswerSheet(AnswerMode mode, SheetRequest request, const char* what,
+                                        void (SandboxSdkProxyClient::*raise)(SheetChoice)) {
+    if (mode != AnswerMode::Ask) return (this->*raise)(ChoiceOf(mode));
     if (sandbox_->presenter() == nullptr) {
-        engine::Log::Warn("sandbox: nobody to ask, the payment is cancelled");
-        return RaisePay(SheetChoice::Cancel);
+        engine::Log::Warn(fmt::format("sandbox: nobody to ask, the {} is cancelled", what));
+        return (this->*raise)(SheetChoice::Cancel);
     }
     std::weak_ptr<SandboxSdkProxyClient> weak = weak_from_this();
-    sandbox_->presenter()->ShowPaymentSheet(request, [weak](SheetChoice choice) {
-        if (auto self = weak.lock()) self->RaisePay(choice);
-    });
-}
-
-void SandboxSdkProxyClient::AnswerExcode(SheetRequest request) {
-    AnswerMode mode = sandbox_->config().excode;
-    if (mode != AnswerMode::Ask) return RaiseExcode(ChoiceOf(mode));
-    if (sandbox_->presenter() == nullptr) {
-        engine::Log::Warn("sandbox: nobody to ask, the exchange code is cancelled");
-        return RaiseExcode(SheetChoice::Cancel);
-    }
-    std::weak_ptr<SandboxSdkProxyClient> weak = weak_from_this();
-    sandbox_->presenter()->ShowPaymentSheet(request, [weak](SheetChoice choice) {
-        if (auto self = weak.lock()) self->RaiseExcode(choice);
+    sandbox_->presenter()->ShowPaymentSheet(request, [weak, raise](SheetChoice choice) {
+        if (auto self = weak.lock()) (self.get()->*raise)(choice);
     });
 }
 
@@ -111,25 +97,23 @@ void SandboxSdkProxyClient::Pay(std::int32_t payId, const Text& payCode, const T
     engine::Log::Info(fmt::format("sandbox: pay {} {} {} {}", payId, Show(payCode), Show(payName), payPrice));
     SheetRequest request{SheetRequest::Kind::Pay, payName.value_or(payCode.value_or("")),
                          fmt::format("{}.{:02}", payPrice / 100, std::abs(payPrice % 100))};
-    AnswerPay(sandbox_->config().pay, std::move(request));
+    AnswerSheet(sandbox_->config().pay, std::move(request), "payment", &SandboxSdkProxyClient::RaisePay);
 }
 
 void SandboxSdkProxyClient::CheckPay(std::int32_t payId, const Text& payCode) {
     engine::Log::Info(fmt::format("sandbox: check_pay {} {}", payId, Show(payCode)));
-    AnswerPay(sandbox_->config().checkPay, SheetRequest{SheetRequest::Kind::CheckPay, payCode.value_or(""), ""});
+    SheetRequest request{SheetRequest::Kind::CheckPay, payCode.value_or(""), ""};
+    AnswerSheet(sandbox_->config().checkPay, std::move(request), "payment", &SandboxSdkProxyClient::RaisePay);
 }
 
 void SandboxSdkProxyClient::Exit() {
     engine::Log::Info("sandbox: exit dialog");
     std::weak_ptr<SandboxSdkProxyClient> weak = weak_from_this();
     auto answer = [weak](bool confirm) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->sandbox_->Deliver([weak, confirm] {
-            auto s = weak.lock();
-            if (!s) return;
-            (confirm ? s->onExitConfirm_ : s->onExitCancel_).Raise(s.get(), Api::EventArgs::Empty());
-        });
+        if (auto self = weak.lock())
+            self->Deliver([confirm](SandboxSdkProxyClient& s) {
+                (confirm ? s.onExitConfirm_ : s.onExitCancel_).Raise(&s, Api::EventArgs::Empty());
+            });
     };
     AnswerMode mode = sandbox_->config().exit;
     if (mode != AnswerMode::Ask) return answer(mode == AnswerMode::Succeed);
@@ -142,12 +126,14 @@ void SandboxSdkProxyClient::Exit() {
 
 void SandboxSdkProxyClient::ExCode() {
     engine::Log::Info("sandbox: excode");
-    AnswerExcode(SheetRequest{SheetRequest::Kind::Excode, "", ""});
+    SheetRequest request{SheetRequest::Kind::Excode, "", ""};
+    AnswerSheet(sandbox_->config().excode, std::move(request), "exchange code", &SandboxSdkProxyClient::RaiseExcode);
 }
 
 void SandboxSdkProxyClient::ExCode(const Text& code) {
     engine::Log::Info(fmt::format("sandbox: excode {}", Show(code)));
-    AnswerExcode(SheetRequest{SheetRequest::Kind::Excode, code.value_or(""), ""});
+    SheetRequest request{SheetRequest::Kind::Excode, code.value_or(""), ""};
+    AnswerSheet(sandbox_->config().excode, std::move(request), "exchange code", &SandboxSdkProxyClient::RaiseExcode);
 }
 
 Api::PayPoint SandboxSdkProxyClient::GetPayPoint(std::int32_t payId) {

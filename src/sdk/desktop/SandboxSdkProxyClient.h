@@ -4,29 +4,20 @@
 // the file says (asking the player through the presenter, or at once), and every outcome is
 // raised on the sandbox's worker thread. Other requests are logged as "sandbox: ..." lines.
 // Operations on the main thread.
+#include <functional>
 #include <memory>
 
-#include "sdk/common/ISdkProxyClient.h"
+#include "sdk/common/SdkProxyClientEvents.h"
 #include "sdk/desktop/Sandbox.h"
 
 namespace Pivra::Desktop {
 
 using Api::Text;
 
-class SandboxSdkProxyClient : public Common::ISdkProxyClient,
+class SandboxSdkProxyClient : public Common::SdkProxyClientEvents,
                               public std::enable_shared_from_this<SandboxSdkProxyClient> {
 public:
     explicit SandboxSdkProxyClient(std::shared_ptr<Sandbox> sandbox);
-
-    Api::SdkEvent<Api::EventArgs>& OnPaySuccess() override { return onPaySuccess_; }
-    Api::SdkEvent<Api::FailedEventArgs>& OnPayFailure() override { return onPayFailure_; }
-    Api::SdkEvent<Api::EventArgs>& OnPayCanceled() override { return onPayCanceled_; }
-    Api::SdkEvent<Api::Reward>& OnExcodeSuccess() override { return onExcodeSuccess_; }
-    Api::SdkEvent<Api::FailedEventArgs>& OnExcodeFailure() override { return onExcodeFailure_; }
-    Api::SdkEvent<Api::EventArgs>& OnExcodeCanceled() override { return onExcodeCanceled_; }
-    Api::SdkEvent<Api::EventArgs>& OnExitConfirm() override { return onExitConfirm_; }
-    Api::SdkEvent<Api::EventArgs>& OnExitCancel() override { return onExitCancel_; }
-    Api::SdkEvent<Api::EventArgs>& OnInitSuccess() override { return onInitSuccess_; }
 
     /// Raises OnInitSuccess on the worker.
     void Init() override;
@@ -56,21 +47,16 @@ public:
     void StartFromGameCenter() override;
 
 private:
-    void AnswerPay(AnswerMode mode, SheetRequest request);
-    void AnswerExcode(SheetRequest request);
+    /// Answers a sheet request as `mode` says: at once, or by asking the player (cancelled,
+    /// with a warning naming `what`, when nobody can be asked); `raise` raises the outcome.
+    void AnswerSheet(AnswerMode mode, SheetRequest request, const char* what,
+                     void (SandboxSdkProxyClient::*raise)(SheetChoice));
     void RaisePay(SheetChoice choice);
     void RaiseExcode(SheetChoice choice);
+    /// Runs `outcome` on the worker, if this client still lives then.
+    void Deliver(std::function<void(SandboxSdkProxyClient&)> outcome);
 
     std::shared_ptr<Sandbox> sandbox_;
-    Api::SdkEvent<Api::EventArgs> onPaySuccess_;
-    Api::SdkEvent<Api::FailedEventArgs> onPayFailure_;
-    Api::SdkEvent<Api::EventArgs> onPayCanceled_;
-    Api::SdkEvent<Api::Reward> onExcodeSuccess_;
-    Api::SdkEvent<Api::FailedEventArgs> onExcodeFailure_;
-    Api::SdkEvent<Api::EventArgs> onExcodeCanceled_;
-    Api::SdkEvent<Api::EventArgs> onExitConfirm_;
-    Api::SdkEvent<Api::EventArgs> onExitCancel_;
-    Api::SdkEvent<Api::EventArgs> onInitSuccess_;
 };
 
 }  // namespace Pivra::Desktop
