@@ -47,8 +47,8 @@ bool Autoplay::LandingClear() const {
     const engine::Vec3 hand = game->KnifeCurrent_->transform().position();
     const engine::Rigidbody* body = game->KnifeCurrent_->rigi_;
     const float speed = game->throwForce / (body ? body->mass() : 1.0f);
-    // The tap is read next frame and the knife moves the frame after: two frames of lead.
-    const float flight = (std::abs(hand.y - centre.y) - wheelRadius) / std::max(speed, 1.0f) + 2.0f / 60.0f;
+    // The tap is read in the next frame, where the knife leaves: one frame of lead.
+    const float flight = (std::abs(hand.y - centre.y) - wheelRadius) / std::max(speed, 1.0f) + 1.0f / 60.0f;
     const float turn = angularSpeed_ * flight;
     for (const Knife* knife : wheel->AllKnifes_) {
         if (!knife || !knife->gameObject().activeInHierarchy()) continue;
@@ -86,33 +86,33 @@ void Autoplay::Update() {
     engine::Random& random = scene().random();
     switch (now) {
     case kStart:
-        if (waited_ > 1.0f && !decided_) Act(random.Value() < challengesShare ? playChallenges : playNormal);
+        if (waited_ > lookSeconds && !decided_) Act(random.Value() < challengesShare ? playChallenges : playNormal);
         break;
     case kEnd:
-        if (waited_ > 1.5f && !decided_) {
+        if (waited_ > lookSeconds && !decided_) {
             const float roll = random.Value();
             Act(roll < challengesShare ? playChallenges : (roll < 2 * challengesShare ? playNormal : replay));
         }
         break;
     case kContinue:
-        if (!decided_ && Active(game->BtnNoThank_) && waited_ > 2.3f) {
+        if (!decided_ && Active(game->BtnNoThank_) && waited_ > lookSeconds) {
             if (random.Value() < takeContinue) Act([this] { game->WacthVideoToContinue(); });
             else Act([this] { game->NoThank(); });
         }
         break;
     case kBoss:
-        if (waited_ > 1.0f && !decided_) {
+        if (waited_ > lookSeconds && !decided_) {
             if (random.Value() < takeMultiplier) game->XCoinWatchVideo();
             decided_ = true;
             waited_ = 0;
-        } else if (decided_ && waited_ > 0.6f && Active(game->PnlBossDF_)) {
+        } else if (decided_ && waited_ > lookSeconds && Active(game->PnlBossDF_)) {
             Act([this] { game->ContinueBossDF(); });
         }
         break;
     case kThrowing:
         if (waited_ >= thinkSeconds && !decided_) {
             // A wheel that never offers a clear landing gets a blind throw after a while.
-            const bool blind = blind_ || waited_ > 4.0f;
+            const bool blind = blind_ || waited_ > giveUpSeconds;
             if (blind || LandingClear()) {
                 decided_ = true;
                 ++throws;

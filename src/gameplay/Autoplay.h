@@ -31,6 +31,8 @@ public:
     float clearDegrees = 14;        ///< free angle needed each side of the landing point
     float wheelRadius = 2.1f;       ///< world units, to time the knife's flight
     float challengesShare = 0.2f;   ///< share of runs started in Challenges mode
+    float giveUpSeconds = 4;        ///< a wheel with no clear landing this long gets a blind throw
+    float lookSeconds = 1;          ///< time spent looking at a panel before answering it
 
     /// Throws taken since start, and how many were taken without looking.
     int throws = 0;

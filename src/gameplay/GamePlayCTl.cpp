@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/l10n/Localization.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Label.h"
 #include "gameplay/CameraFl.h"
@@ -44,6 +45,14 @@ void GamePlayCTl::Update() {
     if (engine::Input::Current().pointerDown() && !isHaveKnife_ && KnifeCurrent_) {
         isHaveKnife_ = true;
         KnifeCurrent_->Shot(throwForce);
+        // The physics step of this frame has already run: the knife is carried one step along
+        // its flight now, so that it is seen leaving on the very frame of the tap. Nothing lies
+        // within a step of the hand, so no contact is skipped.
+        if (const engine::Rigidbody* body = KnifeCurrent_->rigi_; body && !body->isKinematic()) {
+            const float speed = throwForce / body->mass();
+            engine::Transform& t = KnifeCurrent_->transform();
+            t.SetPosition(t.position() + engine::Vec3(0, -1, 0) * speed * scene().time().fixedDeltaTime());
+        }
     }
 }
 

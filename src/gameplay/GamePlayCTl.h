@@ -124,34 +124,59 @@ public:
     /// Runs that reached the end panel since launch.
     int runsEnded = 0;
 
+    /// Claims `instance_`.
     void Awake() override;
     void OnDestroy() override;
     /// The throw: a pointer press with a knife in hand throws it.
     void Update() override;
 
+    /// Starts a run in `ModeGame`: reset, the chosen knife in hand, a column of six wheels, the
+    /// first turning, the knife bars filled, the hit light on its layer, the banner asked for.
     void StartGame();
+    /// Clears the previous run: score, stage, turn, labels, dots, the continue offer, the column.
     void ResetGame();
+    /// Puts a new knife of the chosen template in hand, at the hand position.
     void InstantiateKnife();
+    /// Chooses and creates one wheel at pool-root position `vector` for `turn`; returns it.
     Circle* InstantiateCircle(const engine::Vec3& vector, int turn);
+    /// A knife landed at world point `pos`: the current wheel takes it, the score grows by 1.
     void TakeKnife(Knife* knife, const engine::Vec3& pos);
+    /// Switches the hit light on for 0.2 s of game time.
     void HitEffect();
+    /// The current wheel has broken: the next turn, or the boss-defeated sequence.
     void NextTurn();
+    /// 0 resets the score; any other value is added. The score label follows.
     void SetScore(int score);
+    /// Advances stage and turn, marks the stage dots, raises the challenge level on a wrap.
     void SetStage();
+    /// One knife fewer to throw at the current wheel (the knife bar follows).
     void SetHeathBar();
+    /// The slow shot, once per arming (`AnimSlow_`); bound to the end of a tween.
     void ShotSlowWhenEndTween();
+    /// Switches the hit light off.
     void HideLightEffect();
 
+    /// A thrown knife struck a knife: the continue offer, or the end of the run.
     void Lose();
+    /// The decline button: ends the run now.
     void NoThank();
+    /// The continue button: asks for a rewarded video whose reward continues the run.
     void WacthVideoToContinue();
+    /// Shows the end panel, records the results through the menu, asks for an interstitial.
     void ShowPnlEndGame();
+    /// The multiplier button: asks for a rewarded video whose reward multiplies the boss coins.
     void XCoinWatchVideo();
+    /// The boss panel's continue button: an interstitial, then the next wheel.
     void ContinueBossDF();
+    /// The boss-fight intro at the start of a boss turn (2.5 s).
     void EffectBossFight();
+    /// Puts the atlas sprite `nameSprite` on every cell of both knife bars.
     void SetSpriteKnifeBar(const std::string& nameSprite);
+    /// Shows the last `Heath` cells of the knife bar (all of them when it has fewer).
     void SetHeathKnifeBar(int Heath);
+    /// The same on the outline bar.
     void SetHeathDFBar(int heath);
+    /// Back to the stage dots of the first turn of a cycle.
     void ResetDot();
 
     /// Starts moving the column on after `time` seconds (the routine DelayNextTurn_).
@@ -180,6 +205,7 @@ private:
     void RestrictHitLight();
     void CollectBarCells();
     bool bossSequence_ = false;
+    bool multiplierPaid_ = false;   ///< the multiplier of the boss panel open now was paid
 };
 
 }  // namespace gameplay

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -89,6 +90,13 @@ void GamePlayCTl::WacthVideoToContinue() {
 }
 
 void GamePlayCTl::ContinueReward() {
+    // Only while the offer is on the screen: a reward arriving after the run ended (its results
+    // are written) or a second one would bring a knife back behind the end panel or into a hand
+    // that holds one.
+    if (!PnlContinue_ || !PnlContinue_->activeInHierarchy()) {
+        engine::Log::Warn("Continue reward arrived with no continue offer open; ignored");
+        return;
+    }
     HeathBar += 1;
     SetHeathKnifeBar(HeathBar);
     if (CoroTimeCoutDown_) StopRoutine(CoroTimeCoutDown_);
@@ -128,6 +136,7 @@ engine::Routine GamePlayCTl::enableBossDefeated() {
 
 void GamePlayCTl::ActivePnlBossDF_() {
     SetActive(PnlBossDF_, true);
+    multiplierPaid_ = false;
     engine::Random& random = scene().random();
     CoinUCanGet_ = random.Range(5, 8);
     if (TxtCoinUGet_) TxtCoinUGet_->SetText(engine::Localization::Get("You got") + " " + std::to_string(CoinUCanGet_));
@@ -142,9 +151,19 @@ void GamePlayCTl::XCoinWatchVideo() {
 }
 
 void GamePlayCTl::XCoinReward() {
+    if (multiplierPaid_) {
+        engine::Log::Warn("Multiplier reward for this boss already paid; ignored");
+        return;
+    }
+    multiplierPaid_ = true;
     SetActive(BtnXCoin, false);
     if (mainMenu) mainMenu->SetCoin(CoinUCanGet_ * XCoin_);
     SetActive(PnlBossDF_, false);
+    // Paid after the player already went on: the coins count, the column moves only once.
+    if (!bossSequence_) {
+        engine::Log::Warn("Multiplier reward arrived after the boss panel was left; coins paid only");
+        return;
+    }
     bossSequence_ = false;
     StartDelayNextTurn(0);
 }

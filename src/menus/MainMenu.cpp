@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/l10n/Localization.h"
 #include "engine/ui/Label.h"
+#include "gameplay/Circle.h"
 #include "gameplay/Func.h"
 #include "gameplay/GamePlayCTl.h"
 #include "services/BridgeController.h"
@@ -101,6 +102,10 @@ void MainMenu::StartRun() {
     SetActive(PnlUIGamePlay_, true);
     SetActive(PnlUIMainMenu_, false);
     SetActive(PnlEndGame_, false);
+    if (menuWheel) {
+        menuWheel->ResetCircle();
+        menuWheel = nullptr;
+    }
     gamePlay->StartGame();
     PlaySoundButton_();
 }

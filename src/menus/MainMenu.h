@@ -19,7 +19,10 @@ class GameObject;
 class Label;
 }  // namespace engine
 
-namespace gameplay { class GamePlayCTl; }
+namespace gameplay {
+class Circle;
+class GamePlayCTl;
+}  // namespace gameplay
 
 namespace menus {
 
@@ -43,6 +46,8 @@ public:
     engine::AudioSource* audioSource_ = nullptr;
     engine::AudioClipPtr clickSound;
     gameplay::GamePlayCTl* gamePlay = nullptr;
+    /// A wheel turning behind the start screen until the first run begins (optional).
+    gameplay::Circle* menuWheel = nullptr;
     /// False when the game data failed its checks: runs are refused (logged) rather than started.
     bool dataReady = true;
 

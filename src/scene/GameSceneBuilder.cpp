@@ -22,6 +22,7 @@
 #include "engine/ui/UiSystem.h"
 #include "gameplay/Autoplay.h"
 #include "gameplay/CameraFl.h"
+#include "gameplay/Circle.h"
 #include "gameplay/Func.h"
 #include "gameplay/GamePlayCTl.h"
 #include "menus/MainMenu.h"
@@ -256,6 +257,17 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     std::string icon = func.NodeWeaponShop(func.CurrentWeapon())["NameSprite"].AsString();
     g.SetSpriteKnifeBar(icon.empty() ? "Knife1" : icon);
 
+    // The start screen's centrepiece: a wheel with a few knives, turning slowly where the run's
+    // wheel will stand.
+    if (auto* wheel = assetsHolder.pool->Spawn(WheelPrefab(0), &poolRoot.transform(), {0, 1, 0})
+                          .GetComponent<gameplay::Circle>()) {
+        wheel->transform().SetLocalScale({300, 300, 300});
+        wheel->SpawnCircle(1, engine::AnimationCurve::Linear(), data.tweens.menuWheelSeconds, 9, 360,
+                           {30, 150, 270}, KnifePrefab(0), {90}, "Apple", engine::TweenStyle::Loop);
+        wheel->RoateCircle();
+        menu.menuWheel = wheel;
+    }
+
     auto& backdrop = cameraObject.AddComponent<Backdrop>();
     backdrop.camera = &camera;
     backdrop.game = &g;
@@ -272,6 +284,9 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
         bot.takeMultiplier = data.autoplay.takeMultiplier;
         bot.thinkSeconds = data.autoplay.thinkSeconds;
         bot.clearDegrees = data.autoplay.clearDegrees;
+        bot.challengesShare = data.autoplay.challengesShare;
+        bot.giveUpSeconds = data.autoplay.giveUpSeconds;
+        bot.lookSeconds = data.autoplay.lookSeconds;
         bot.wheelRadius = kWheelRadius * 300.0f;
     }
     engine::AddStateMember(scene, "game", [&g] { return GameStateJson(g); });

@@ -289,22 +289,22 @@ Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& acti
     // --- start panel ---------------------------------------------------------------------------------
     GameObject& menu = b.Panel("PnlUIMainMenu", canvas, 50, true);
     hud.pnlMainMenu = &menu;
-    b.Dim(menu, {0.05f, 0.04f, 0.12f, 0.35f});
-    engine::Label& name = b.Text("TxtTitle", menu, {0, 400}, "WHIRLGROVE", 84);
+    b.Dim(menu, {0.05f, 0.04f, 0.12f, 0.2f});
+    engine::Label& name = b.Text("TxtTitle", menu, {0, 470}, "WHIRLGROVE", 84);
     auto& bob = name.gameObject().AddComponent<engine::TweenPosition>();
-    bob.from = {0, 392, 0};
-    bob.to = {0, 412, 0};
+    bob.from = {0, 462, 0};
+    bob.to = {0, 482, 0};
     bob.duration = 1.6f;
     bob.style = engine::TweenStyle::PingPong;
     bob.curve = engine::AnimationCurve::EaseInOut();
-    GameObject& btnPlay = b.Button("BtnPlay", menu, {0, -90}, Sprites::kButtonRound, {240, 240}, kAccent, actions.play);
+    GameObject& btnPlay = b.Button("BtnPlay", menu, {0, -250}, Sprites::kButtonRound, {240, 240}, kAccent, actions.play);
     b.Picture("Icon", btnPlay, {8, 0}, Sprites::kIconPlay, {120, 120}, {1, 1, 1, 1}, 6);
-    hud.txtBestStage = &b.Text("TxtBestStage", menu, {0, -250}, "", 30, false);
-    GameObject& btnChallenges = b.Button("BtnChallenges", menu, {0, -360}, Sprites::kPill, {340, 96},
+    hud.txtBestStage = &b.Text("TxtBestStage", menu, {0, -405}, "", 30, false);
+    GameObject& btnChallenges = b.Button("BtnChallenges", menu, {0, -500}, Sprites::kPill, {340, 96},
                                          Color::Hex(0x5b4a8a), actions.playChallenges);
     b.Term("Text", btnChallenges, {0, 0}, "Challenges", 40, true, 7);
-    hud.txtBestLevel = &b.Text("TxtBestLevel", menu, {-90, -450}, "", 28, false);
-    hud.txtBestScoreChallenges = &b.Text("TxtBestScoreChallennges", menu, {110, -450}, "", 28, false);
+    hud.txtBestLevel = &b.Text("TxtBestLevel", menu, {-90, -585}, "", 28, false);
+    hud.txtBestScoreChallenges = &b.Text("TxtBestScoreChallennges", menu, {110, -585}, "", 28, false);
     return hud;
 }
 

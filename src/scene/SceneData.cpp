@@ -82,6 +82,7 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     tw.knifeSlowScaleDuration = r.Number(t["knifeSlowScaleDuration"], "tweens.knifeSlowScaleDuration", tw.knifeSlowScaleDuration);
     tw.knifeSlowRotationDuration = r.Number(t["knifeSlowRotationDuration"], "tweens.knifeSlowRotationDuration", tw.knifeSlowRotationDuration);
     tw.fieldScaleDuration = r.Number(t["fieldScaleDuration"], "tweens.fieldScaleDuration", tw.fieldScaleDuration);
+    tw.menuWheelSeconds = r.Number(t["menuWheelSeconds"], "tweens.menuWheelSeconds", tw.menuWheelSeconds);
     d.knifeBarCells = int(r.Number(j["knifeBarCells"], "knifeBarCells"));
     d.throwForce = r.Number(j["throwForce"], "throwForce", d.throwForce);
     const JsonValue ph = j["physics"];
@@ -95,6 +96,9 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     d.autoplay.takeMultiplier = r.Number(ap["takeMultiplier"], "autoplay.takeMultiplier", d.autoplay.takeMultiplier);
     d.autoplay.thinkSeconds = r.Number(ap["thinkSeconds"], "autoplay.thinkSeconds", d.autoplay.thinkSeconds);
     d.autoplay.clearDegrees = r.Number(ap["clearDegrees"], "autoplay.clearDegrees", d.autoplay.clearDegrees);
+    d.autoplay.challengesShare = r.Number(ap["challengesShare"], "autoplay.challengesShare", d.autoplay.challengesShare);
+    d.autoplay.giveUpSeconds = r.Number(ap["giveUpSeconds"], "autoplay.giveUpSeconds", d.autoplay.giveUpSeconds);
+    d.autoplay.lookSeconds = r.Number(ap["lookSeconds"], "autoplay.lookSeconds", d.autoplay.lookSeconds);
     if (!r.error.empty()) return engine::Result<SceneData>::Fail(r.error);
     return engine::Result<SceneData>::Ok(std::move(d));
 }

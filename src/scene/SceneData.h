@@ -35,6 +35,7 @@ struct TweenSettings {
     float knifeSlowScaleDuration = 0.75f;
     float knifeSlowRotationDuration = 0.75f;
     float fieldScaleDuration = 2.0f;
+    float menuWheelSeconds = 9.0f;   ///< one turn of the start screen's wheel
 };
 
 struct PhysicsSettings {
@@ -50,6 +51,9 @@ struct AutoplaySettings {
     float takeMultiplier = 0.3f;   ///< chance to ask for the boss multiplier video
     float thinkSeconds = 0.12f;    ///< shortest pause between throws
     float clearDegrees = 14;       ///< free angle needed each side of the landing point
+    float challengesShare = 0.2f;  ///< share of runs started in Challenges mode
+    float giveUpSeconds = 4;       ///< a wheel that offers no clear landing this long gets a blind throw
+    float lookSeconds = 1;         ///< time spent looking at a panel before answering it
 };
 
 struct SceneData {

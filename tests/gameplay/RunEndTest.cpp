@@ -80,6 +80,7 @@ TEST_F(GameFixture, TheContinueRewardGivesTheKnifeBack) {
     game().Lose();
     Seconds(1);
     game().ContinueReward();
+    game().ContinueReward();   // a second payment changes nothing
     EXPECT_EQ(game().HeathBar, barAfterThrow + 1);
     EXPECT_EQ(game().CircleCurrent_->Health, health);
     EXPECT_FALSE(Active("UI/PnlContinue"));
@@ -121,6 +122,34 @@ TEST_F(GameFixture, BossCoinsAndMultiplier) {
     for (int b : bases) EXPECT_TRUE(b >= 5 && b <= 8) << b;
     for (int x : multipliers) EXPECT_TRUE(x >= 2 && x <= 4) << x;
     EXPECT_GE(bases.size(), 2u);
+}
+
+TEST_F(GameFixture, LateRewardsChangeNothingTwice) {
+    StartRun();
+    game().Lose();
+    Seconds(3);
+    Click("BtnNoThank");
+    ASSERT_TRUE(Active("UI/PnlEndGame"));
+    game().ContinueReward();   // a video that paid after the run ended
+    EXPECT_TRUE(game().isHaveKnife_ || !game().KnifeCurrent_);
+    EXPECT_TRUE(Active("UI/PnlEndGame"));
+
+    Click("BtnReplay");
+    for (int n = 0; n < 4; ++n) {
+        BreakCurrent();
+        ASSERT_TRUE(WaitForKnife());
+    }
+    BreakCurrent();
+    Seconds(2.6);
+    ASSERT_TRUE(Active("UI/PnlBossDF"));
+    const int coins = func().Coin();
+    Click("BtnContinueBoss");
+    game().XCoinReward();   // paid after the player went on
+    game().XCoinReward();   // and once only
+    EXPECT_EQ(func().Coin() - coins, game().CoinUCanGet_ * game().XCoin_);
+    ASSERT_TRUE(WaitForKnife());
+    EXPECT_EQ(game().Stage_, 6);
+    EXPECT_EQ(game().AllCircles.size(), 6u);
 }
 
 }  // namespace gameplay::testing

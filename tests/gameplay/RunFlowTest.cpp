@@ -1,6 +1,8 @@
 #include "GameFixture.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "gameplay/CameraFl.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 
@@ -112,8 +114,13 @@ TEST_F(GameFixture, ChallengesRaiseTheLevelEveryCycle) {
 
 TEST_F(GameFixture, TapsWithoutAKnifeInHandDoNothing) {
     StartRun();
+    const float handY = game().KnifeCurrent_->transform().position().y;
     Tap();   // the knife leaves on the frame of the tap
     Knife* flying = game().KnifeCurrent_;
+    EXPECT_LT(flying->transform().position().y, handY - 0.3f);
+    const float afterTap = flying->transform().position().y;
+    Frames(1);
+    EXPECT_LT(flying->transform().position().y, afterTap - 0.3f);   // and flies on
     EXPECT_TRUE(game().isHaveKnife_);
     EXPECT_FALSE(flying->rigi_->isKinematic());
     const int bar = game().HeathBar;
@@ -146,6 +153,33 @@ TEST_F(GameFixture, KnifeBarsFollowHealthAndHand) {
     }
     EXPECT_EQ(cells[0]->spriteName(), "Knife1");
     EXPECT_EQ(cells[0]->transform().localScale(), engine::Vec3(0.25f, 0.25f, 0));
+}
+
+}  // namespace gameplay::testing
+
+namespace gameplay::testing {
+
+TEST_F(GameFixture, HitLightAndCameraFollow) {
+    StartRun();
+    game().HitEffect();
+    EXPECT_TRUE(game().LightEffect_->activeSelf());
+    Seconds(0.15);
+    EXPECT_TRUE(game().LightEffect_->activeSelf());
+    Seconds(0.1);
+    EXPECT_FALSE(game().LightEffect_->activeSelf());
+
+    engine::GameObject& target = scene().CreateObject("Target");
+    target.transform().SetPosition({3, 4, 12});
+    engine::Transform& camera = game().mainCamera->transform();
+    game().cameraFl_->Target_ = &target.transform();
+    Seconds(6);
+    EXPECT_NEAR(camera.position().x, 3.0f, 0.05f);
+    EXPECT_NEAR(camera.position().y, 14.0f, 0.05f);
+    EXPECT_FLOAT_EQ(camera.position().z, -1.9f);
+    game().cameraFl_->Target_ = nullptr;   // a breaking wheel stops the follow where it is
+    target.transform().SetPosition({-5, -5, 0});
+    Seconds(1);
+    EXPECT_NEAR(camera.position().x, 3.0f, 0.05f);
 }
 
 }  // namespace gameplay::testing
