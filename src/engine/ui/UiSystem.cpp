@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>   // SIZE_MAX
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -103,17 +104,21 @@ int UiSystem::Visit(Transform& t, const UiNodeState& parent, UiDrawList* draw, b
         maxDepth = node.depthBase + parts.widget->depth();
     }
     const std::size_t order = order_++;
-    std::size_t hit = hittables_.size();
+    constexpr std::size_t kNoArea = SIZE_MAX;
+    std::size_t ownArea = kNoArea;   // index of this node's own hit area, if it has one
     if (collect && parts.collider && parts.collider->enabled()) {
         Vec2 lo, hi;
-        if (parts.collider->LocalArea(lo, hi))
+        if (parts.collider->LocalArea(lo, hi)) {
+            ownArea = hittables_.size();
             hittables_.push_back({&go, node.xf, lo, hi, node.clipped, node.clip, maxDepth, order});
+        }
     }
     const UiNodeState inherited = ChildState(node, parts);
     for (Transform* child : t.children()) maxDepth = std::max(maxDepth, Visit(*child, inherited, draw, collect));
-    // An area without a widget of its own is as deep as the deepest widget it covers.
-    if (hit < hittables_.size() && !parts.widget)
-        hittables_[hit].depth = maxDepth == INT_MIN ? node.depthBase : maxDepth;
+    // An area without a widget of its own is as deep as the deepest widget it covers. Only this
+    // node's own area: the areas its children added keep the depths of their own widgets.
+    if (ownArea != kNoArea && !parts.widget)
+        hittables_[ownArea].depth = maxDepth == INT_MIN ? node.depthBase : maxDepth;
     return maxDepth;
 }
 

@@ -102,6 +102,25 @@ TEST_F(UiHitTest, CoverWithHitAreaBlocksButtonsBelow) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A dialog: a group object without a widget holds a full-screen dim that swallows taps, and a
+// button drawn above the dim. The dim's area must not take the button's place on top.
+TEST_F(UiHitTest, ButtonAboveADimInAGroupWithoutAWidgetIsClickable) {
+    int clicks = 0;
+    GameObject& dialog = Object("Dialog", nullptr);
+    GameObject& dim = Object("Dim", &dialog);
+    dim.AddComponent<Widget>().SetSize({720, 1280});
+    dim.GetComponent<Widget>()->SetDepth(10);
+    dim.AddComponent<UiCollider>();
+    MakeButton("BtnOk", &dialog, {0, 0}, {200, 100}, 20, &clicks);
+    // A decoration drawn above everything else in the dialog, with no hit area of its own.
+    Object("Ribbon", &dialog).AddComponent<Widget>().SetDepth(30);
+    Tap({0, 0});
+    EXPECT_EQ(clicks, 1);
+    Tap({0, 400});
+    EXPECT_EQ(ui->HitTest({0, 400}), &dim);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiHitTest, ScrollViewClipsPressesToItsViewport) {
     int behind = 0, inside = 0;
     MakeButton("Behind", nullptr, {300, 0}, {100, 100}, 0, &behind);
