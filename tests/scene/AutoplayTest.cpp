@@ -1,5 +1,4 @@
 // The attract mode playing whole runs by itself, headless on a fixed step.
-#include <cstdlib>
 
 #include "engine/core/Pool.h"
 #include "scene/GameAssets.h"
@@ -61,9 +60,9 @@ TEST_F(Autoplay, PlaysRunsOneAfterAnother) {
     EXPECT_EQ((*json)["runsEnded"].AsInt(), r.runs);
 }
 
-// The long soak (200 runs). Minutes of game time: run with WG_SOAK=1.
+// The soak: 200 runs in a row, headless and fixed-step, as the attract mode plays them. Under the
+// sanitizer preset it is also the leak check of a long session.
 TEST_F(Autoplay, SoakTwoHundredRuns) {
-    if (!std::getenv("WG_SOAK")) GTEST_SKIP() << "set WG_SOAK=1 to run the 200-run soak";
     const SoakResult half = PlayRuns(100, std::int64_t(60) * 60 * 60 * 2);
     const SoakResult r = PlayRuns(200, std::int64_t(60) * 60 * 60 * 2);
     EXPECT_GE(r.runs, 200);
