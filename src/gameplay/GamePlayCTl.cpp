@@ -41,7 +41,9 @@ void GamePlayCTl::PlaySound(const engine::AudioClipPtr& clip) {
     if (SoundOn() && audioSource_ && clip) audioSource_->PlayOneShot(clip);
 }
 
-void GamePlayCTl::Update() {
+void GamePlayCTl::LateUpdate() {
+    // Read after every Update and the frame's tweens: a knife put in hand in this frame (a
+    // landing decided by the knife's Update, the next wheel's arrival) takes this frame's tap.
     if (engine::Input::Current().pointerDown() && !isHaveKnife_ && KnifeCurrent_) {
         isHaveKnife_ = true;
         KnifeCurrent_->Shot(throwForce);
@@ -81,7 +83,7 @@ void GamePlayCTl::StartGame() {
     for (int turn = 1; turn <= 6; ++turn) {
         Circle* wheel = InstantiateCircle({0, 1.0f - 5.0f * float(turn - 1), 0}, turn);
         if (!CircleCurrent_) CircleCurrent_ = wheel;
-        AllCircles.push_back(wheel);
+        if (wheel) AllCircles.push_back(wheel);
         if (++layer == 14) layer = 9;
     }
     if (CircleCurrent_) {
@@ -119,7 +121,12 @@ void GamePlayCTl::ResetGame() {
 
 void GamePlayCTl::InstantiateKnife() {
     isHaveKnife_ = false;
-    if (!pool || chosenKnife.prefab.empty()) return;
+    if (!pool || chosenKnife.prefab.empty()) {
+        // Never hand back the last knife: it is stuck in a wheel or flying off.
+        engine::Log::Error("No knife template to put in hand");
+        KnifeCurrent_ = nullptr;
+        return;
+    }
     engine::GameObject& go = pool->Spawn(chosenKnife.prefab, &pool->root(), handPosition);
     KnifeCurrent_ = go.GetComponent<Knife>();
     if (KnifeCurrent_) KnifeCurrent_->ResetKnife();

@@ -127,8 +127,9 @@ public:
     /// Claims `instance_`.
     void Awake() override;
     void OnDestroy() override;
-    /// The throw: a pointer press with a knife in hand throws it.
-    void Update() override;
+    /// The throw: a pointer press in this frame with a knife in hand throws it. Read late in the
+    /// frame, so that a knife put in hand earlier in the same frame takes the tap.
+    void LateUpdate() override;
 
     /// Starts a run in `ModeGame`: reset, the chosen knife in hand, a column of six wheels, the
     /// first turning, the knife bars filled, the hit light on its layer, the banner asked for.

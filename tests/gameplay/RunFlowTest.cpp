@@ -99,7 +99,7 @@ TEST_F(GameFixture, ChallengesRaiseTheLevelEveryCycle) {
     for (int n = 0; n < 4; ++n) {
         const Circle* wheel = game().CircleCurrent_;
         EXPECT_GE(wheel->Health, 5);
-        EXPECT_LE(wheel->Health, 11);
+        EXPECT_LE(wheel->Health, 7);
         BreakCurrent();
         ASSERT_TRUE(WaitForKnife());
         EXPECT_EQ(game().TxtStage_->text(), "Level 1");   // the label is left alone within a cycle

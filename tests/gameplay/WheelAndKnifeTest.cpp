@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/PlatformServices.h"
 #include "gameplay/Coin.h"
 #include "scene/Prefabs.h"
 
@@ -186,6 +187,105 @@ TEST_F(WheelAndKnife, BothBrokenSetsAreUsed) {
     }
     EXPECT_GE(first, 5);
     EXPECT_GE(second, 5);
+}
+
+}  // namespace gameplay::testing
+
+namespace gameplay::testing {
+
+// The landing is decided by the physics of the frame, before its tap is read: a tap in the very
+// frame in which the knife in flight lands throws the next knife.
+TEST_F(WheelAndKnife, ATapInTheFrameOfALandingThrowsTheNextKnife) {
+    StartRun();
+    Circle& wheel = StillWheel(5);
+    Frames(1);
+    Knife* first = game().KnifeCurrent_;
+    Tap();
+    int flight = 0;
+    while (!first->IsHitWall_ && flight < 90) { Frames(1); ++flight; }
+    ASSERT_TRUE(first->IsHitWall_ && !first->IsHitKnife_);
+    ASSERT_GT(flight, 1);
+    wheel.transform().SetLocalEulerAngles({0, 90, 0});   // the landed knife out of the way
+    Frames(1);
+
+    Knife* second = game().KnifeCurrent_;
+    ASSERT_NE(second, first);
+    Tap();
+    Frames(flight - 1);
+    ASSERT_FALSE(second->IsHitWall_);
+    Tap();   // seen in the frame in which the second knife lands
+    EXPECT_TRUE(second->IsHitWall_);
+    EXPECT_FALSE(second->IsHitKnife_);
+    EXPECT_NE(game().KnifeCurrent_, second);
+    EXPECT_TRUE(game().isHaveKnife_);   // the third knife is on its way
+    EXPECT_EQ(game().HeathBar, 2);
+}
+
+}  // namespace gameplay::testing
+
+namespace gameplay::testing {
+
+TEST_F(WheelAndKnife, PreplacedKnivesDoNotCountAndFallWithTheThrownOnes) {
+    StartRun();
+    Circle& wheel = StillWheel(1);
+    wheel.SpawnCircle(3, engine::AnimationCurve::Linear(), 5, 9, 360, {90, 270}, game().defaultKnife.prefab, {},
+                      game().appleTemplate, engine::TweenStyle::Loop);
+    ASSERT_EQ(wheel.AllKnifes_.size(), 2u);
+    EXPECT_EQ(wheel.Health, 3);
+    const std::vector<Knife*> placed = wheel.AllKnifes_;
+    for (const Knife* k : placed) EXPECT_TRUE(k->IsHitWall_ && k->rigi_->isKinematic());
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        Land();
+        Frames(1);
+        EXPECT_EQ(wheel.Health, 3 - n);
+        EXPECT_EQ(wheel.broken(), n == 3);
+        EXPECT_EQ(game().isHaveKnife_, n == 3);   // a knife in hand until the last one lands
+    }
+    EXPECT_EQ(game().Score, 3);
+    ASSERT_EQ(wheel.AllKnifes_.size(), 5u);
+    for (const Knife* k : wheel.AllKnifes_) {
+        EXPECT_FALSE(k->rigi_->isKinematic());
+        EXPECT_FALSE(k->collider_->enabled());
+    }
+}
+
+TEST_F(WheelAndKnife, ClashAndCutFollowSoundAndVibration) {
+    struct Case { int sound, vibration; bool sounds; int vibrations; };
+    for (const Case c : {Case{1, 1, true, 1}, Case{-1, 1, false, 1}, Case{1, -1, true, 0}, Case{0, 0, false, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "Sound " << c.sound << " Vibration " << c.vibration);
+        Build(1234, false);
+        StartRun();
+        func().SetSound(c.sound);
+        func().SetVibration(c.vibration);
+        Circle& wheel = StillWheel(4);
+        engine::GameObject& go = pool().Spawn("Apple", &wheel.transform(), {0, 0, 0});
+        Coin* apple = go.GetComponent<Coin>();
+        apple->SpawnCoin();
+        wheel.AllCoin_.push_back(apple);
+        StickAt(wheel, 0);
+        Frames(1);
+        const int plays = audio_->plays;
+        const auto vibrations = engine::PlatformServices::Current().vibrateCount();
+        game().KnifeCurrent_->OnTriggerEnter(*apple->collider);   // the cut
+        Knife* thrown = game().KnifeCurrent_;
+        ThrowAndSettle();                                         // the throw and the clash
+        ASSERT_TRUE(thrown->IsHitKnife_);
+        if (c.sounds) EXPECT_GE(audio_->plays - plays, 3);
+        else EXPECT_EQ(audio_->plays - plays, 0);
+        EXPECT_EQ(int(engine::PlatformServices::Current().vibrateCount() - vibrations), c.vibrations);
+    }
+}
+
+TEST_F(GameFixture, TheThrownKnifeFollowsTheChosenWeapon) {
+    struct Case { int weapon, thrown; };
+    // A weapon without a template keeps the knife of the run before.
+    for (const Case c : {Case{7, 7}, Case{60, 60}, Case{99, 60}, Case{1, 1}}) {
+        func().SetCurrentWeapon(c.weapon);
+        game().StartGame();
+        ASSERT_NE(game().KnifeCurrent_, nullptr);
+        EXPECT_EQ(game().KnifeCurrent_->ID, c.thrown) << "CurrentWeapon " << c.weapon;
+    }
 }
 
 }  // namespace gameplay::testing
