@@ -16,9 +16,11 @@
 #include "engine/platform/StateRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/StandardSprites.h"
 #include "engine/storage/Files.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/Autoplay.h"
 #include "gameplay/CameraFl.h"
@@ -47,11 +49,13 @@ const Vec3 kPoolRootPosition{0, -2.6f, 30};
 const Vec3 kPoolRootEuler{-90, 0, 0};
 /// The hand, in pool-root units: level with the knives stuck in the current wheel, near the
 /// bottom of the screen.
-const Vec3 kHandPosition{0, 1.0f + 0.004169774f * 300.0f, 7.7f};
+const Vec3 kHandPosition{0, 1.0f + kKnifePlane * 300.0f, 7.7f};
 const Vec3 kCameraPosition{0, 0, -1.9f};
 /// World depth behind the pool root where the view ends: between the current wheel (local y 1)
 /// and the next one (local y -4), clear of both wheels' knives and apples.
 constexpr float kColumnCut = 2.4f;
+/// World depth of the title's sparkle: in front of the wheels, so nothing hides it.
+constexpr float kSparkleDepth = 10.0f;
 
 /// Tints the bottom of the background wine during boss turns.
 class Backdrop : public engine::Component {
@@ -70,6 +74,19 @@ public:
         blend = blend < goal ? std::min(goal, blend + step) : std::max(goal, blend - step);
         camera->gradientBottom = {normal.r + (boss.r - normal.r) * blend, normal.g + (boss.g - normal.g) * blend,
                                   normal.b + (boss.b - normal.b) * blend, 1};
+    }
+};
+
+/// Plays a particle system while a panel is open (the sparkle under the start panel's title).
+class PlayWhilePanelOpen : public engine::Component {
+public:
+    engine::GameObject* panel = nullptr;
+    engine::ParticleSystem* particles = nullptr;
+    void Update() override {
+        if (!panel || !particles) return;
+        const bool open = panel->activeInHierarchy();
+        if (open && !particles->playing()) particles->Play();
+        else if (!open && particles->playing()) particles->Stop();
     }
 };
 
@@ -151,18 +168,18 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     // current wheel and the next is cut off, so that only the wheel in play shows its knives.
     camera.farClip = kPoolRootPosition.z + kColumnCut - kCameraPosition.z;
     auto& follow = cameraObject.AddComponent<gameplay::CameraFl>();
-    GameObject& sun = scene.CreateObject("Sun");
-    sun.transform().SetEulerAngles({-28, 22, 0});
-    auto& sunLight = sun.AddComponent<engine::Light>(engine::LightType::Directional);
-    sunLight.intensity = 1.0f;
-    GameObject& fill = scene.CreateObject("Fill");
-    fill.transform().SetEulerAngles({30, -40, 0});
-    fill.AddComponent<engine::Light>(engine::LightType::Directional).intensity = 0.35f;
-    GameObject& hitLight = scene.CreateObject("HitLight");
-    hitLight.transform().SetEulerAngles({-10, 0, 0});
-    auto& hit = hitLight.AddComponent<engine::Light>(engine::LightType::Directional);
-    hit.color = Color::Hex(0xffe2a8);
-    hit.intensity = 0.9f;
+    auto addLight = [&scene](const char* name, const LightData& l) -> engine::Light& {
+        GameObject& go = scene.CreateObject(name);
+        go.transform().SetEulerAngles(l.euler);
+        auto& light = go.AddComponent<engine::Light>(engine::LightType::Directional);
+        light.color = l.color;
+        light.intensity = l.intensity;
+        return light;
+    };
+    addLight("Sun", data.lights.sun);
+    addLight("Fill", data.lights.fill);
+    auto& hit = addLight("HitLight", data.lights.hit);
+    GameObject& hitLight = hit.gameObject();
     hitLight.SetActive(false);
 
     // The play field and the pool.
@@ -267,6 +284,15 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
         wheel->RoateCircle();
         menu.menuWheel = wheel;
     }
+
+    // The title's sparkle: world particles behind the start panel's title (the UI draws after the
+    // world), placed where the title stands on a 9:16 screen.
+    GameObject& sparkle = scene.CreateObject("TitleSparkle");
+    const float canvasToWorld = camera.orthographicSize / (engine::Canvas::kReferenceSize.y * 0.5f);
+    sparkle.transform().SetPosition({0, -data.text.titleY * canvasToWorld, kSparkleDepth});
+    auto& sparkleWhile = sparkle.AddComponent<PlayWhilePanelOpen>();
+    sparkleWhile.panel = hud.pnlMainMenu;
+    sparkleWhile.particles = &sparkle.AddComponent<engine::ParticleSystem>(assetsHolder.effects->Get("titleSparkle"));
 
     auto& backdrop = cameraObject.AddComponent<Backdrop>();
     backdrop.camera = &camera;

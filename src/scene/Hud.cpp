@@ -86,6 +86,30 @@ struct Builder {
     }
 };
 
+/// Keeps a label whose text changes at run time (the stage label with a long boss name) within
+/// `maxWidth` canvas pixels by scaling it down; measures only when the printed width changes.
+class FitWidth : public engine::Component {
+public:
+    engine::Label* label = nullptr;
+    float maxWidth = 0;
+    /// A label shown with a new text is fitted before its first frame on screen.
+    void OnEnable() override {
+        lastWidth_ = -1;
+        LateUpdate();
+    }
+    void LateUpdate() override {
+        if (!label) return;
+        const float width = label->printedSize().x;
+        if (width == lastWidth_) return;
+        lastWidth_ = width;
+        const float s = width > maxWidth && width > 0 ? maxWidth / width : 1.0f;
+        transform().SetLocalScale({s, s, 1});
+    }
+
+private:
+    float lastWidth_ = -1;
+};
+
 engine::AnimationCurve BumpCurve() { return engine::AnimationCurve({{0, 0, 0, 6}, {0.3f, 1, 0, 0}, {1, 0, 0, 0}}); }
 engine::AnimationCurve EaseOutBack() {
     return engine::AnimationCurve({{0, 0, 0, 3.5f}, {0.7f, 1.08f, 0, 0}, {1, 1, 0, 0}});
@@ -134,6 +158,9 @@ Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& acti
     hud.txtScore->SetPivot({0, 0.5f});
     hud.txtScore->SetAlignment(engine::TextAlign::Left);
     hud.txtStage = &b.Text("TxtStage", top, {0, 10}, "", 44);
+    auto& fitStage = hud.txtStage->gameObject().AddComponent<FitWidth>();
+    fitStage.label = hud.txtStage;
+    fitStage.maxWidth = data.text.stageMaxWidth;
     GameObject& dots = b.Node("Dots", top, {-60, -42});
     for (int i = 0; i < 5; ++i) {
         const bool boss = i == 4;
@@ -158,7 +185,7 @@ Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& acti
     GameObject& corner = b.Node("KnifeBars", play, {-360, -640});
     corner.AddComponent<engine::Widget>().SetAnchor(engine::AnchorX::Left, engine::AnchorY::Bottom);
     const int cells = data.knifeBarCells;
-    const float cellHeight = 60;
+    const float cellHeight = data.knifeBarCellHeight;
     const float gridY = 45 + cellHeight * float(cells - 1);
     for (int bar = 0; bar < 2; ++bar) {
         const bool outline = bar == 0;
@@ -259,6 +286,7 @@ Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& acti
     GameObject& end = b.Panel("PnlEndGame", canvas, 100, false);
     hud.pnlEndGame = &end;
     b.Dim(end);
+    b.Picture("Card", end, {0, 262}, Sprites::kPanel, {560, 430}, Color::Hex(0x2b2456), 0).SetType(engine::SpriteType::Sliced);
     hud.txtStageEndGame = &b.Text("TxtStageEndGame", end, {0, 400}, "", 56);
     hud.txtScoreEndGame = &b.Text("TxtScoreEndGame", end, {0, 240}, "0", 150);
     hud.txtBestScore = &b.Text("TxtBestScore", end, {0, 100}, "", 32, false);
@@ -289,12 +317,17 @@ Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& acti
     // --- start panel ---------------------------------------------------------------------------------
     GameObject& menu = b.Panel("PnlUIMainMenu", canvas, 50, true);
     hud.pnlMainMenu = &menu;
-    b.Dim(menu, {0.05f, 0.04f, 0.12f, 0.2f});
-    engine::Label& name = b.Text("TxtTitle", menu, {0, 470}, "WHIRLGROVE", 84);
+    b.Dim(menu, {0.05f, 0.04f, 0.12f, 0.12f});
+    // The title never grows past its margin, whatever the font measures on this machine.
+    const float titleY = data.text.titleY;
+    engine::Label& name = b.Text("TxtTitle", menu, {0, titleY}, "WHIRLGROVE", data.text.titleSize);
+    auto& fitTitle = name.gameObject().AddComponent<FitWidth>();
+    fitTitle.label = &name;
+    fitTitle.maxWidth = data.text.titleMaxWidth;
     auto& bob = name.gameObject().AddComponent<engine::TweenPosition>();
-    bob.from = {0, 462, 0};
-    bob.to = {0, 482, 0};
-    bob.duration = 1.6f;
+    bob.from = {0, titleY - data.text.titleBob, 0};
+    bob.to = {0, titleY + data.text.titleBob, 0};
+    bob.duration = data.text.titleBobSeconds;
     bob.style = engine::TweenStyle::PingPong;
     bob.curve = engine::AnimationCurve::EaseInOut();
     GameObject& btnPlay = b.Button("BtnPlay", menu, {0, -250}, Sprites::kButtonRound, {240, 240}, kAccent, actions.play);

@@ -18,6 +18,7 @@
 #include "gameplay/ID.h"
 #include "gameplay/Knife.h"
 #include "scene/GameAssets.h"
+#include "scene/TrailStreak.h"
 
 namespace scene {
 
@@ -73,7 +74,9 @@ GameObject& BuildWheel(Scene& scene, Transform* parent, int look, GameAssets& as
         for (std::size_t i = 0; i < set.size(); ++i) {
             GameObject& piece = scene.CreateObject(prefix + std::to_string(i), &root.transform());
             piece.SetLayer(9);
-            piece.transform().SetLocalPosition(set[i].centroid);
+            // The pieces are modelled round y = 0; the wood stands at its axis offset.
+            const Vec3 rest = set[i].centroid + Vec3(0, assets.wheels->settings().axisOffset, 0);
+            piece.transform().SetLocalPosition(rest);
             piece.AddComponent<engine::MeshRenderer>(set[i].mesh, art.face);
             auto& body = piece.AddComponent<engine::Rigidbody>();
             body.SetMass(data.physics.pieceMass);
@@ -86,12 +89,12 @@ GameObject& BuildWheel(Scene& scene, Transform* parent, int look, GameAssets& as
                     auto& wall = piece.AddComponent<engine::CylinderCollider>();
                     wall.SetRadius(kWheelRadius);
                     wall.SetHeight(kWallHeight);
-                    wall.SetCenter(-set[i].centroid);
+                    wall.SetCenter(-rest);   // centred on the wheel, wherever the wood is
                 }
             } else {
                 piece.SetActive(false);
             }
-            out.push_back({&piece, set[i].centroid, &body, {0, 0, 0}});
+            out.push_back({&piece, rest, &body, {0, 0, 0}});
         }
     };
     addPieces(art.intact, "Piece", true, circle.partCircles_);
@@ -133,7 +136,10 @@ GameObject& BuildKnife(Scene& scene, Transform* parent, int id, GameAssets& asse
 
     GameObject& trail = scene.CreateObject("Trail", &root.transform());
     trail.transform().SetLocalPosition({0, 0, 0.9f});
-    trail.AddComponent<engine::ParticleSystem>(assets.effects->Get("knifeTrail"));
+    auto& streak = trail.AddComponent<TrailStreak>();
+    streak.particles = &trail.AddComponent<engine::ParticleSystem>(assets.effects->Get("knifeTrail"));
+    streak.spacing = data.trail.spacing;
+    streak.maxPerFrame = data.trail.maxPerFrame;
     trail.SetActive(false);
     knife.Trail_ = &trail;
     root.SetLayerRecursively(kKnifeLayer);

@@ -1,5 +1,7 @@
 #include "scene/SceneData.h"
 
+#include <cstdlib>
+
 #include "engine/storage/Files.h"
 #include "engine/storage/Json.h"
 
@@ -25,6 +27,30 @@ struct Reader {
     std::string Text(const JsonValue& v, const std::string& where) {
         if (!v.IsString()) { Fail(where, "must be a text"); return {}; }
         return v.AsString();
+    }
+    engine::Color Colour(const JsonValue& v, const std::string& where, const engine::Color& fallback) {
+        if (v.IsNull()) return fallback;
+        const std::string s = v.IsString() ? v.AsString() : std::string();
+        char* end = nullptr;
+        const unsigned long value = s.size() == 7 && s[0] == '#' ? std::strtoul(s.c_str() + 1, &end, 16) : 0;
+        if (s.size() != 7 || s[0] != '#' || end != s.c_str() + s.size()) {
+            Fail(where, "must be a colour #rrggbb");
+            return fallback;
+        }
+        return engine::Color::Hex(unsigned(value));
+    }
+    LightData Light(const JsonValue& v, const std::string& where, const LightData& fallback) {
+        if (v.IsNull()) return fallback;
+        LightData l = fallback;
+        const JsonValue e = v["euler"];
+        if (!e.IsNull()) {
+            if (!e.IsArray() || e.size() != 3) Fail(where + ".euler", "must be [x, y, z] in degrees");
+            else l.euler = {Number(e[0], where + ".euler"), Number(e[1], where + ".euler"), Number(e[2], where + ".euler")};
+        }
+        l.intensity = Number(v["intensity"], where + ".intensity", l.intensity);
+        if (l.intensity < 0 || l.intensity > 4) Fail(where + ".intensity", "must be 0..4");
+        l.color = Colour(v["color"], where + ".color", l.color);
+        return l;
     }
     std::vector<PatternData> Patterns(const JsonValue& list, const std::string& where) {
         std::vector<PatternData> out;
@@ -84,6 +110,8 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     tw.fieldScaleDuration = r.Number(t["fieldScaleDuration"], "tweens.fieldScaleDuration", tw.fieldScaleDuration);
     tw.menuWheelSeconds = r.Number(t["menuWheelSeconds"], "tweens.menuWheelSeconds", tw.menuWheelSeconds);
     d.knifeBarCells = int(r.Number(j["knifeBarCells"], "knifeBarCells"));
+    d.knifeBarCellHeight = r.Number(j["knifeBarCellHeight"], "knifeBarCellHeight", d.knifeBarCellHeight);
+    if (d.knifeBarCellHeight < 10) r.Fail("knifeBarCellHeight", "must be at least 10 canvas pixels");
     d.throwForce = r.Number(j["throwForce"], "throwForce", d.throwForce);
     const JsonValue ph = j["physics"];
     d.physics.gravity = r.Number(ph["gravity"], "physics.gravity", d.physics.gravity);
@@ -99,6 +127,24 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     d.autoplay.challengesShare = r.Number(ap["challengesShare"], "autoplay.challengesShare", d.autoplay.challengesShare);
     d.autoplay.giveUpSeconds = r.Number(ap["giveUpSeconds"], "autoplay.giveUpSeconds", d.autoplay.giveUpSeconds);
     d.autoplay.lookSeconds = r.Number(ap["lookSeconds"], "autoplay.lookSeconds", d.autoplay.lookSeconds);
+    const JsonValue lights = j["lights"];
+    d.lights.sun = r.Light(lights["sun"], "lights.sun", d.lights.sun);
+    d.lights.fill = r.Light(lights["fill"], "lights.fill", d.lights.fill);
+    d.lights.hit = r.Light(lights["hit"], "lights.hit", d.lights.hit);
+    const JsonValue tx = j["text"];
+    TextLayoutSettings& tl = d.text;
+    tl.titleSize = r.Number(tx["titleSize"], "text.titleSize", tl.titleSize);
+    tl.titleY = r.Number(tx["titleY"], "text.titleY", tl.titleY);
+    tl.titleMaxWidth = r.Number(tx["titleMaxWidth"], "text.titleMaxWidth", tl.titleMaxWidth);
+    tl.titleBob = r.Number(tx["titleBob"], "text.titleBob", tl.titleBob);
+    tl.titleBobSeconds = r.Number(tx["titleBobSeconds"], "text.titleBobSeconds", tl.titleBobSeconds);
+    tl.stageMaxWidth = r.Number(tx["stageMaxWidth"], "text.stageMaxWidth", tl.stageMaxWidth);
+    if (tl.titleSize < 8 || tl.titleMaxWidth < 50 || tl.stageMaxWidth < 50 || tl.titleBobSeconds <= 0)
+        r.Fail("text", "needs sizes of at least 8 px, widths of at least 50 px and a positive bob time");
+    const JsonValue tr = j["trail"];
+    d.trail.spacing = r.Number(tr["spacing"], "trail.spacing", d.trail.spacing);
+    d.trail.maxPerFrame = int(r.Number(tr["maxPerFrame"], "trail.maxPerFrame", float(d.trail.maxPerFrame)));
+    if (d.trail.spacing <= 0 || d.trail.maxPerFrame < 1) r.Fail("trail", "needs a positive spacing and maxPerFrame");
     if (!r.error.empty()) return engine::Result<SceneData>::Fail(r.error);
     return engine::Result<SceneData>::Ok(std::move(d));
 }

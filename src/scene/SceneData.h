@@ -1,7 +1,7 @@
 #pragma once
 // The scene-set values of the game, read from assets/scene.json: the rotation patterns, the apple
-// angle list, tween durations, the knife bar's size and the tuning of the throw, physics and
-// autoplay. (The looks of wheels, knives, apples, effects and sounds are art: assets/art/.) Loaded once at start; a file that is missing, is not JSON or
+// angle list, tween durations, the knife bar's size, the play field's lights, text sizes, the
+// knife trail and the tuning of the throw, physics and autoplay. (The looks of wheels, knives, apples, effects and sounds are art: assets/art/.) Loaded once at start; a file that is missing, is not JSON or
 // lacks a member is reported naming the member, and the game does not start.
 #include <filesystem>
 #include <string>
@@ -56,15 +56,51 @@ struct AutoplaySettings {
     float lookSeconds = 1;         ///< time spent looking at a panel before answering it
 };
 
+/// One directional light of the play field.
+struct LightData {
+    engine::Vec3 euler{0, 0, 0};   ///< degrees; the light shines along the object's local +z
+    float intensity = 1;
+    engine::Color color{1, 1, 1, 1};
+};
+
+/// The play field's lights. The wheel's face is lit by the renderer's ambient light plus these,
+/// so their sum decides whether the wood's rings read or wash out; the hit light adds to the
+/// current wheel alone for the short flash of a landing.
+struct LightingSettings {
+    LightData sun{{-28, 22, 0}, 0.55f, {1, 1, 1, 1}};
+    LightData fill{{30, -40, 0}, 0.18f, {1, 1, 1, 1}};
+    LightData hit{{-10, 0, 0}, 0.35f, engine::Color::Hex(0xffe2a8)};
+};
+
+/// Sizes of the screens' text that depend on what the text says (canvas pixels).
+struct TextLayoutSettings {
+    float titleSize = 78;          ///< size of the start panel's title
+    float titleY = 496;            ///< its height on the canvas (centre of the bob)
+    float titleMaxWidth = 600;     ///< the title is scaled down when it is wider than this
+    float titleBob = 10;           ///< half the height of its idle bob
+    float titleBobSeconds = 1.6f;  ///< one way of the bob
+    float stageMaxWidth = 380;     ///< the stage label (long boss names) shrinks to fit this
+};
+
+/// The knife's trail: particles laid along the path the knife covered in each frame.
+struct TrailSettings {
+    float spacing = 0.05f;         /// world units between the particles of one frame's path
+    int maxPerFrame = 40;          ///< at most this many per frame (a teleport draws no streak)
+};
+
 struct SceneData {
     std::vector<PatternData> normalPatterns;
     std::vector<PatternData> bossPatterns;
     std::vector<int> appleAngles;
     TweenSettings tweens;
     int knifeBarCells = 12;
+    float knifeBarCellHeight = 70;   ///< canvas pixels from one knife icon of the bar to the next
     float throwForce = 75;
     PhysicsSettings physics;
     AutoplaySettings autoplay;
+    LightingSettings lights;
+    TextLayoutSettings text;
+    TrailSettings trail;
 };
 
 /// Reads assets/scene.json. The error names the member that is missing or malformed.

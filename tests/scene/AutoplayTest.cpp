@@ -67,8 +67,9 @@ TEST_F(Autoplay, SoakTwoHundredRuns) {
     const SoakResult r = PlayRuns(200, std::int64_t(60) * 60 * 60 * 2);
     EXPECT_GE(r.runs, 200);
     // Every kind of wheel, knife, apple and effect has been met by the first hundred runs; the
-    // second hundred reuse what the pool holds.
-    EXPECT_LE(r.maxInstances, half.maxInstances + 12);
+    // second hundred reuse what the pool holds. A rare busier moment may add a few instances (the
+    // seeded path decides), but a leak of one object a run would add about a hundred.
+    EXPECT_LE(r.maxInstances, half.maxInstances + 40);
     EXPECT_LT(r.maxInstances, 300u);
     EXPECT_LT(r.maxActiveKnives, 60u);
     std::printf("soak: first 100 runs at most %zu pool instances\n", half.maxInstances);

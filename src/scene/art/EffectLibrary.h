@@ -2,7 +2,7 @@
 // The particle effects' settings, by name, from assets/art/effects.json: "hitSparks" (a landing),
 // "clashSparks" (knife on knife), "breakBurst" (wood chips when a wheel breaks; tint it with the
 // look's WheelParts::chips), "appleJuice" (an apple cut) and "knifeTrail" (the streak behind a
-// flying knife), plus "titleSparkle" (the idle sparkle under the menu title, on real time) and
+// flying knife: it emits nothing by itself, TrailStreak lays its particles along the knife's path), plus "titleSparkle" (the idle sparkle under the menu title, on real time) and
 // "coinSparkle" (a coin gained, on real time). Every member of a ParticleSettings may be set;
 // absent members keep the engine's defaults. Immutable once loaded; any thread may read it.
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "scene/art/WheelLook.h"
 
+#include <cmath>
+
 #include "scene/art/ArtMath.h"
 #include "scene/art/ArtReader.h"
 
@@ -16,6 +18,8 @@ engine::Result<WheelArtLibrary> WheelArtLibrary::Load(const std::filesystem::pat
     s.shape.radius = r.Number(shape["radius"], "shape.radius", s.shape.radius);
     s.shape.thickness = r.Number(shape["thickness"], "shape.thickness", s.shape.thickness);
     s.shape.bevel = r.Number(shape["bevel"], "shape.bevel", s.shape.bevel);
+    s.axisOffset = r.Number(shape["axisOffset"], "shape.axisOffset", s.axisOffset);
+    if (std::abs(s.axisOffset) > s.shape.radius) r.Fail("shape.axisOffset", "must lie within the wheel's radius of its centre");
     s.shape.rimSegments = int(r.Number(shape["rimSegments"], "shape.rimSegments", float(s.shape.rimSegments)));
     if (s.shape.radius <= 0 || s.shape.thickness <= 0 || s.shape.bevel < 0 || s.shape.rimSegments < 12)
         r.Fail("shape", "needs a positive radius and thickness, a bevel >= 0 and at least 12 rim segments");

@@ -54,6 +54,10 @@ struct WheelParts {
 
 struct WheelArtSettings {
     engine::WheelShape shape;     ///< wheel-local units
+    /// Where the middle of the wood lies along the wheel's axis (wheel-local units, + toward
+    /// the camera). The knives and apples stand in a plane in front of the wheel's centre; a
+    /// thin disc is moved forward so that this plane runs through its wood, near the front face.
+    float axisOffset = 0;
     int intactPieces = 8;
     int brokenPieces1 = 5, brokenPieces2 = 6;
     int textureSize = 512;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -44,6 +46,14 @@ TEST(EffectLibrary, TheGamesEffectsAreThereAndBadOnesAreReported) {
     for (const char* name : EffectLibrary::kRequired) {
         ASSERT_TRUE(fx->Has(name)) << name;
         const auto& s = fx->Get(name);
+        if (std::string(name) == "knifeTrail") {
+            // The trail's particles are laid along the knife's path by the scene; an emission
+            // rate of its own would put dots back on top of the streak.
+            EXPECT_EQ(s.rate, 0.0f);
+            EXPECT_EQ(s.burstCount, 0);
+            EXPECT_GT(s.lifetimeMin, 0.0f);
+            continue;
+        }
         EXPECT_TRUE(s.burstCount > 0 || s.rate > 0) << name << " emits nothing";
     }
     const auto tinted = EffectLibrary::Tinted(fx->Get("breakBurst"), engine::Color::Hex(0x336699));
