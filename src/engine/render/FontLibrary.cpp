@@ -158,7 +158,10 @@ FontFace FontLibrary::FaceFor(char32_t cp, bool bold, bool* syntheticBold) {
 }
 
 void FontLibrary::Layout(std::string_view s, int px, bool bold, TextLayoutResult& out) {
-    out = TextLayoutResult{};
+    // Emptied rather than replaced, so that a result laid out again keeps its storage.
+    out.glyphs.clear();
+    out.lineWidths.clear();
+    out.width = out.height = 0;
     const bool fonts = available();
     TTF_Font* base = fonts ? Font(bold ? FontFace::Bold : FontFace::Regular, px) : nullptr;
     out.lineHeight = base ? static_cast<float>(TTF_FontLineSkip(base)) : std::round(px * 1.17f);

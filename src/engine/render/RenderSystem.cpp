@@ -56,9 +56,10 @@ void RenderSystem::Render(Scene& scene) {
     BeginFrame(scene);
     DrawWorld(scene);
     providerList_.Clear();
-    // A provider may unregister another while building; iterate over a copy.
-    const std::vector<IUiProvider*> providers = providers_;
-    for (IUiProvider* p : providers) p->BuildUi(providerList_);
+    // A provider may unregister another while building; iterate over a copy (kept, so that
+    // copying allocates nothing once warm).
+    providersNow_ = providers_;
+    for (IUiProvider* p : providersNow_) p->BuildUi(providerList_);
     DrawUi(providerList_);
     UiDrawList& immediate = UiDrawList::Immediate();
     immediate.Clear();

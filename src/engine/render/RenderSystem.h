@@ -106,10 +106,11 @@ protected:
 
 private:
     std::vector<IUiProvider*> providers_;
+    std::vector<IUiProvider*> providersNow_;   ///< the providers asked this frame
     std::map<std::uint32_t, Picture> pictures_;
     std::uint32_t nextPicture_ = 1;
     SpriteAtlas* atlas_;
-    UiDrawList providerList_;   ///< reused every frame (no reallocation once warm)
+    UiDrawList providerList_;   ///< reused every frame: its items' storage too (UiDrawList::Clear)
     std::uint64_t frames_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/render/FontLibrary.h"   // TextLayoutResult
 #include "engine/render/GlyphCache.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -48,6 +49,22 @@ struct UiVertex {
     std::uint8_t r, g, b, a;
 };
 
+/// A run of UI triangles drawn with one texture, mode and clip.
+struct UiBatch {
+    GLuint texture;
+    int mode;
+    bool clip;
+    glm::ivec4 scissor;
+    std::size_t first, count;
+};
+
+/// A UI item in draw order: by depth, then quads before texts, then submission order.
+struct UiRef {
+    int depth;
+    bool text;
+    std::size_t index;
+};
+
 struct Renderer::Gpu {
     WorldProgram world;
     ParticleProgram particles;
@@ -71,6 +88,11 @@ struct Renderer::Gpu {
     GLuint uiVao = 0, uiVbo = 0;
     std::vector<float> particleVerts;
     std::vector<UiVertex> uiVerts;
+    // The UI pass's working lists, kept so that a frame like the last allocates nothing.
+    std::vector<UiRef> uiOrder;
+    std::vector<UiBatch> uiBatches;
+    std::vector<float> uiFanAngles;
+    TextLayoutResult uiLayout;
     std::uint64_t frame = 0;
     bool frameDrawn = false;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
 #include <string>
 
 #include <fmt/format.h>
@@ -56,22 +57,14 @@ void main() {
 
 std::uint8_t Byte(float f) { return static_cast<std::uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-struct Batch {
-    GLuint texture;
-    int mode;
-    bool clip;
-    glm::ivec4 scissor;
-    std::size_t first, count;
-};
-
 // Accumulates UI triangles and cuts a new batch whenever texture, mode or clip changes.
 class UiBuilder {
 public:
-    UiBuilder(std::vector<UiVertex>& verts, std::vector<Batch>& batches) : v_(verts), b_(batches) {}
+    UiBuilder(std::vector<UiVertex>& verts, std::vector<UiBatch>& batches) : v_(verts), b_(batches) {}
 
     void Use(GLuint texture, int mode, bool clip, const glm::ivec4& scissor) {
         if (!b_.empty()) {
-            Batch& last = b_.back();
+            UiBatch& last = b_.back();
             if (last.texture == texture && last.mode == mode && last.clip == clip && (!clip || last.scissor == scissor)) return;
             if (last.count == 0) { last = {texture, mode, clip, scissor, v_.size(), 0}; return; }
         }
@@ -100,7 +93,7 @@ public:
 
 private:
     std::vector<UiVertex>& v_;
-    std::vector<Batch>& b_;
+    std::vector<UiBatch>& b_;
 };
 
 glm::ivec4 Scissor(const UiRect& clip, const CanvasMapping& map) {
@@ -137,8 +130,8 @@ void Renderer::DrawBackground(const Color& top, const Color& bottom, const Textu
     const CanvasMapping map = canvas();
     const Vec2 h = map.visibleSize * 0.5f;
     g.uiVerts.clear();
-    std::vector<Batch> batches;
-    UiBuilder ui(g.uiVerts, batches);
+    g.uiBatches.clear();
+    UiBuilder ui(g.uiVerts, g.uiBatches);
     const GLuint tex = picture ? g.Texture(*picture, stats_) : g.whiteTexture;
     ui.Use(tex, kModeRgba, false, {});
     const auto v = [&](float x, float y, float uu, float vv, const Color& c) {
@@ -206,21 +199,24 @@ void Renderer::DrawUi(const UiDrawList& list) {
         ++stats_.textureUploads;
     }
 
-    // Ascending depth, then submission order (quads before texts of the same depth).
-    struct Ref { int depth; bool text; std::size_t index; };
-    std::vector<Ref> order;
-    order.reserve(list.quads.size() + list.texts.size());
+    // Ascending depth, then submission order (quads before texts of the same depth). The keys
+    // are unique, so an unstable sort gives that order without a stable sort's buffer.
+    std::vector<UiRef>& order = g.uiOrder;
+    order.clear();
     for (std::size_t i = 0; i < list.quads.size(); ++i) order.push_back({list.quads[i].depth, false, i});
     for (std::size_t i = 0; i < list.texts.size(); ++i) order.push_back({list.texts[i].depth, true, i});
-    std::stable_sort(order.begin(), order.end(), [](const Ref& a, const Ref& b) { return a.depth < b.depth; });
+    std::sort(order.begin(), order.end(), [](const UiRef& a, const UiRef& b) {
+        return std::tie(a.depth, a.text, a.index) < std::tie(b.depth, b.text, b.index);
+    });
 
     g.uiVerts.clear();
-    std::vector<Batch> batches;
+    std::vector<UiBatch>& batches = g.uiBatches;
+    batches.clear();
     UiBuilder ui(g.uiVerts, batches);
     static std::set<std::string, std::less<>> warned;
-    TextLayoutResult layout;
+    TextLayoutResult& layout = g.uiLayout;
 
-    for (const Ref& ref : order) {
+    for (const UiRef& ref : order) {
         if (!ref.text) {
             const UiQuad& q = list.quads[ref.index];
             GLuint tex = g.whiteTexture;
@@ -281,7 +277,8 @@ void Renderer::DrawUi(const UiDrawList& list) {
                 if (amount <= 0) continue;
                 // A fan clockwise from 12 o'clock, through the square's corners so it stays exact.
                 const float end = amount * 2 * kPi;
-                std::vector<float> angles{0};
+                std::vector<float>& angles = g.uiFanAngles;
+                angles.assign(1, 0.0f);
                 for (float a = kPi * 0.25f; a < end; a += kPi * 0.5f) angles.push_back(a);
                 angles.push_back(end);
                 const auto at = [&](float a) {
@@ -383,7 +380,7 @@ void Renderer::DrawUi(const UiDrawList& list) {
     glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiVerts.size() * sizeof(UiVertex)), g.uiVerts.data(),
                  GL_STREAM_DRAW);
-    for (const Batch& b : batches) {
+    for (const UiBatch& b : batches) {
         if (b.count == 0) continue;
         if (b.clip) {
             glEnable(GL_SCISSOR_TEST);

@@ -60,15 +60,29 @@ struct UiText {
 struct UiDrawList {
     std::vector<UiQuad> quads;
     std::vector<UiText> texts;
-    void Clear() { quads.clear(); texts.clear(); }
+    /// Empties both lists. The storage of their sprite names and texts is kept for the items
+    /// AddQuad and AddText append next, each getting the storage of the item that stood in its
+    /// place: a list refilled alike every frame that way allocates nothing.
+    void Clear();
+    /// Appends a default quad (or text) that reuses storage kept by Clear; fill in its members.
+    UiQuad& AddQuad();
+    UiText& AddText();
 
     /// The list OnGUI code draws into: the renderer clears it before Scene::CallOnGUI and draws
     /// it on top of everything afterwards.
     static UiDrawList& Immediate();
+
+private:
+    // Storage kept by the last Clear, the next item's last: the string of item i of the list
+    // cleared is at size() - 1 - i until taken.
+    std::vector<std::string> spareSprites_;
+    std::vector<std::string> spareTexts_;
 };
 
 /// Something that draws UI (the UI toolkit's canvas). The renderer, real or null, asks each
-/// registered provider for its items every frame after drawing the world.
+/// registered provider for its items every frame after drawing the world, in registration order,
+/// all into one list it has cleared; providers that append with AddQuad and AddText reuse what
+/// they appended the frame before.
 class IUiProvider {
 public:
     virtual ~IUiProvider() = default;

@@ -32,7 +32,7 @@ void Gui::Label(const GuiRect& rect, std::string_view text, const GuiStyle& styl
     const int column = int(style.alignment) % 3;
     const int row = int(style.alignment) / 3;
 
-    UiText& t = UiDrawList::Immediate().texts.emplace_back();
+    UiText& t = UiDrawList::Immediate().AddText();
     if (style.bold) t.text = "[b]";
     t.text += text;
     t.fontSize = fontSize;

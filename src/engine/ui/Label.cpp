@@ -199,7 +199,7 @@ void Label::Emit(const UiNodeState& node, UiDrawList& out) const {
     Vec2 lo, hi;
     LocalRect(lo, hi);
 
-    UiText& t = out.texts.emplace_back();
+    UiText& t = out.AddText();
     t.text = printed_;
     t.rect.center = node.xf.Apply((lo + hi) * 0.5f);
     t.rect.size = (hi - lo) * scale;

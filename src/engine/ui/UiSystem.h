@@ -47,8 +47,8 @@ public:
     /// Hit-tests the pointer of Input::Current() and delivers presses, drags and clicks.
     void PollInput(Scene&) override;
     /// Appends the frame's items of every active canvas to `out`. Allocates nothing once the
-    /// UI stops changing, apart from what copying texts longer than a short string costs into
-    /// a list the renderer has cleared.
+    /// UI stops changing: widgets append with AddQuad and AddText, which reuse the storage of
+    /// the items the list held before it was cleared.
     void BuildUi(UiDrawList& out) override;
     /// Forgets a freed object (a press or hover on it ends).
     void OnObjectDestroyed(GameObject& object) override;

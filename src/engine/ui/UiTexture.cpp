@@ -17,7 +17,7 @@ void UiTexture::Emit(const UiNodeState& node, UiDrawList& out) const {
     Vec2 lo, hi;
     LocalRect(lo, hi);
 
-    UiQuad& q = out.quads.emplace_back();
+    UiQuad& q = out.AddQuad();
     q.texture = picture_;
     q.rect.center = node.xf.Apply((lo + hi) * 0.5f);
     q.rect.size = (hi - lo) * scale;
