@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -25,6 +26,7 @@
 #include "menus/MainMenu.h"
 #include "scene/GameAssets.h"
 #include "scene/GameSceneBuilder.h"
+#include "scene/IconBaker.h"
 #include "scene/Prefabs.h"
 
 // Every heap allocation of the process is counted, so that a frame can be shown to make none.
@@ -164,6 +166,16 @@ void BM_QuietFrameAllocations(benchmark::State& state) {
     Game g;
     g.Play();
     g.Frames(120);   // everything has started and settled
+    // The counter sees every thread: let the start-up painters (knife icons, boss faces) finish
+    // first, so that only the frames are counted.
+    const scene::GameAssets* assets = scene::GameAssets::Of(*g.scene);
+    const auto* baker = g.scene->Find("IconBaker");
+    while ((assets && assets->wheels->PreparingFaces()) ||
+           (baker && !baker->GetComponent<scene::IconBaker>()->done())) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        g.Frame();
+    }
+    g.Frames(10);
     std::uint64_t frames = 0;
     const std::uint64_t before = gAllocations.load();
     for (auto _ : state) {

@@ -316,6 +316,14 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
         bot.wheelRadius = kWheelRadius * 300.0f;
     }
     engine::AddStateMember(scene, "game", [&g] { return GameStateJson(g); });
+
+    // The boss looks' faces are painted ahead on worker threads, so that a boss wheel met in a
+    // run only uploads its face. Few threads: the icon baker is at work at the same time.
+    std::vector<int> bossLooks;
+    for (int id : lookIds)
+        if (id != 0) bossLooks.push_back(id);
+    const unsigned cores = std::thread::hardware_concurrency();
+    assetsHolder.wheels->PrepareFaces(bossLooks, cores > 4 ? 2 : 1);
     return true;
 }
 

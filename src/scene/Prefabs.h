@@ -2,7 +2,8 @@
 // The prefabs of the play field, built from the game's art: the ordinary wheel ("Wheel") and the
 // 20 boss looks ("Boss1" .. "Boss20"), the default knife ("KnifeDefault") and the 60 knives
 // ("Knife1" .. "Knife60"), the apple ("Apple") and the sparks of a landing ("HitSparks") and of
-// a clash ("ClashSparks"). Wheel looks are painted the first time they are built.
+// a clash ("ClashSparks"). A wheel look's pieces and material are made the first time it is
+// built; the boss looks' faces are painted ahead on worker threads once the game has started.
 //
 // Sizes: wheels are wheel-local units (a wheel is scaled 300); knives, apples and effects are
 // world units at scale 1. Main thread only.

@@ -1,6 +1,8 @@
 // The painter of wheel faces: a disc filling a square texture, built up as base (wood, stone,
 // metal, paint), pattern, cracks, rim and hub. Everything is derived from the look's parameters
 // and seed, so a look paints the same on every run.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <thread>
@@ -58,6 +60,7 @@ struct Crack {
 std::vector<Crack> MakeCracks(const WheelLook& look) {
     engine::Random rng(look.seed * 977u + 5u);
     std::vector<Crack> out;
+    out.reserve(std::size_t(std::max(look.cracks, 0)));
     const bool bold = look.pattern == "cracks";
     for (int i = 0; i < look.cracks; ++i) {
         Crack c;
@@ -67,6 +70,7 @@ std::vector<Crack> MakeCracks(const WheelLook& look) {
         c.wobble = rng.Range(0.04f, 0.09f);
         c.phase = rng.Range(0.0f, 6.28f);
         const ValueNoise noise(look.seed);
+        c.path.reserve(kCrackSteps + 1);
         for (int k = 0; k <= kCrackSteps; ++k) {
             const float r = float(k) / kCrackSteps;
             c.path.push_back(c.angle + std::sin(r * 9 + c.phase) * c.wobble + (noise.At(r * 14, c.phase) - 0.5f) * 0.06f);
@@ -192,7 +196,8 @@ Color BaseColour(const WheelLook& look, const Kinds& kind, float u, float v, flo
 
 }  // namespace
 
-engine::TexturePtr WheelArtLibrary::FaceTexture(const WheelLook& look, int size) {
+engine::TexturePtr WheelArtLibrary::FaceTexture(const WheelLook& look, int size, int threads,
+                                                const std::atomic<bool>* cancel) {
     size = std::max(size, 16);
     auto tex = std::make_shared<engine::Texture>(size, size);
     tex->wrap = engine::TextureWrap::Clamp;
@@ -203,9 +208,11 @@ engine::TexturePtr WheelArtLibrary::FaceTexture(const WheelLook& look, int size)
     const Kinds kind = KindsOf(look);
     const bool glowingCracks = kind.pattern == Pattern::Cracks;
     // Rows are independent: a few threads paint interleaved rows of the same picture (each
-    // writes only its own rows), joined before the texture is handed out.
+    // writes only its own rows), joined before the texture is handed out. Every pixel depends
+    // only on its position and the look, so any number of threads paints the same picture.
     const auto paintRows = [&](int first, int step) {
         for (int y = first; y < size; y += step) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) return;
             for (int x = 0; x < size; ++x) {
                 const float u = (x + 0.5f) / size * 2 - 1, v = (y + 0.5f) / size * 2 - 1;
                 const float r = std::sqrt(u * u + v * v);
@@ -277,11 +284,12 @@ engine::TexturePtr WheelArtLibrary::FaceTexture(const WheelLook& look, int size)
             }
         }
     };
-    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (threads <= 0) threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; ++t) workers.emplace_back(paintRows, t, threads);
     paintRows(0, threads);
     for (std::thread& w : workers) w.join();
+    if (cancel && cancel->load(std::memory_order_relaxed)) return nullptr;
     tex->MarkChanged();
     return tex;
 }

@@ -1,6 +1,7 @@
 #include "scene/art/WheelLook.h"
 
 #include <cmath>
+#include <thread>
 
 #include "scene/art/ArtMath.h"
 #include "scene/art/ArtReader.h"
@@ -8,6 +9,80 @@
 namespace scene::art {
 
 using engine::JsonValue;
+
+/// One face painted ahead. `state` hands the picture from the worker to the main thread: the
+/// worker writes `face` before moving kPainting to kDone, the main thread reads it only after
+/// seeing kDone. The main thread sets kTaken when it needs the face: from kDone it takes the
+/// picture; from kPending or kPainting it paints its own, and no worker keeps one.
+struct WheelArtLibrary::FacePainters {
+    enum State : int { kPending, kPainting, kDone, kTaken };
+    struct Job {
+        WheelLook look;
+        std::atomic<int> state{kPending};
+        engine::TexturePtr face;
+    };
+    std::vector<std::unique_ptr<Job>> jobs;
+    int size = 0;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+
+    ~FacePainters() {
+        stop.store(true, std::memory_order_relaxed);
+        for (std::thread& t : workers) t.join();
+    }
+    Job* Find(int id) const {
+        for (const auto& j : jobs)
+            if (j->look.id == id) return j.get();
+        return nullptr;
+    }
+    void Work() {
+        for (std::size_t i = next.fetch_add(1); i < jobs.size() && !stop.load(std::memory_order_relaxed);
+             i = next.fetch_add(1)) {
+            Job& job = *jobs[i];
+            int expected = kPending;
+            if (!job.state.compare_exchange_strong(expected, kPainting, std::memory_order_acq_rel)) continue;
+            job.face = FaceTexture(job.look, size, 1, &stop);
+            // The main thread may have given up waiting and painted it itself.
+            expected = kPainting;
+            if (!job.state.compare_exchange_strong(expected, kDone, std::memory_order_acq_rel)) job.face.reset();
+        }
+    }
+};
+
+WheelArtLibrary::WheelArtLibrary(WheelArtLibrary&&) noexcept = default;
+WheelArtLibrary& WheelArtLibrary::operator=(WheelArtLibrary&&) noexcept = default;
+WheelArtLibrary::~WheelArtLibrary() = default;
+
+void WheelArtLibrary::PrepareFaces(const std::vector<int>& ids, int threads) {
+    if (painters_) return;
+    painters_ = std::make_unique<FacePainters>();
+    FacePainters& p = *painters_;
+    p.size = settings_.textureSize;
+    for (int id : ids) {
+        const WheelLook* look = Look(id);
+        if (!look || parts_.count(id) || p.Find(id)) continue;
+        p.jobs.push_back(std::make_unique<FacePainters::Job>());
+        p.jobs.back()->look = *look;
+    }
+    if (p.jobs.empty()) return;
+    const int count = std::clamp(threads, 1, int(p.jobs.size()));
+    for (int t = 0; t < count; ++t) p.workers.emplace_back([&p] { p.Work(); });
+}
+
+bool WheelArtLibrary::FacePrepared(int id) const {
+    const FacePainters::Job* job = painters_ ? painters_->Find(id) : nullptr;
+    return job && job->state.load(std::memory_order_acquire) == FacePainters::kDone;
+}
+
+bool WheelArtLibrary::PreparingFaces() const {
+    if (!painters_) return false;
+    for (const auto& job : painters_->jobs) {
+        const int state = job->state.load(std::memory_order_acquire);
+        if (state == FacePainters::kPending || state == FacePainters::kPainting) return true;
+    }
+    return false;
+}
 
 engine::Result<WheelArtLibrary> WheelArtLibrary::Load(const std::filesystem::path& file) {
     ArtReader r(file.filename().string());
@@ -82,6 +157,16 @@ const WheelLook* WheelArtLibrary::Look(int id) const {
     return it == looks_.end() ? nullptr : &it->second;
 }
 
+engine::TexturePtr WheelArtLibrary::TakeFace(const WheelLook& look) {
+    if (FacePainters::Job* job = painters_ ? painters_->Find(look.id) : nullptr) {
+        // Not finished: painting it here (on several threads) is quicker than waiting for the
+        // single worker thread that may be at it, which then drops its copy.
+        if (job->state.exchange(FacePainters::kTaken, std::memory_order_acq_rel) == FacePainters::kDone && job->face)
+            return std::move(job->face);
+    }
+    return FaceTexture(look, settings_.textureSize);
+}
+
 const WheelParts& WheelArtLibrary::Parts(int id) {
     const WheelLook& look = Look(id) ? *Look(id) : Ordinary();
     auto& slot = parts_[look.id];
@@ -92,7 +177,7 @@ const WheelParts& WheelArtLibrary::Parts(int id) {
     p->broken1 = engine::MeshBuilder::WheelPieces(settings_.shape, settings_.brokenPieces1, true, seed * 7 + 1);
     p->broken2 = engine::MeshBuilder::WheelPieces(settings_.shape, settings_.brokenPieces2, true, seed * 13 + 5);
     auto face = std::make_shared<engine::Material>();
-    face->texture = FaceTexture(look, settings_.textureSize);
+    face->texture = TakeFace(look);
     face->specular = look.specular;
     face->shininess = look.shininess;
     face->metallic = look.metallic;

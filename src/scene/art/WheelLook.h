@@ -8,6 +8,12 @@
 // mapped over the wheel's x-z plane, its rim band colouring the rim wall) and the three piece
 // sets: intact (straight, even cuts) and two broken sets (jagged, uneven), every piece centred on
 // its own middle. Made on first use per look and shared by every wheel of that look. Main thread.
+//
+// Painting a face takes milliseconds, too long for the frame that first shows a look, so the
+// faces can be painted ahead on worker threads (PrepareFaces); first use then only takes the
+// finished picture. A face not finished by then is painted there, as without preparing. Either
+// way a look's face has the same pixels.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -65,6 +71,12 @@ struct WheelArtSettings {
 
 class WheelArtLibrary {
 public:
+    WheelArtLibrary() = default;
+    WheelArtLibrary(WheelArtLibrary&&) noexcept;
+    WheelArtLibrary& operator=(WheelArtLibrary&&) noexcept;
+    /// Stops the face painters (each stops within a row of its picture) and waits for them.
+    ~WheelArtLibrary();
+
     /// Reads assets/art/wheels.json. The error names the member at fault; the file must hold
     /// the ordinary wheel and boss looks 1 to 20, each named.
     static engine::Result<WheelArtLibrary> Load(const std::filesystem::path& file);
@@ -78,13 +90,28 @@ public:
 
     /// The material and pieces of look `id` (an unknown id gets the ordinary wheel's).
     const WheelParts& Parts(int id);
-    /// The face texture of a look at `size` pixels square (a disc filling the square).
-    static engine::TexturePtr FaceTexture(const WheelLook& look, int size);
+    /// The face texture of a look at `size` pixels square (a disc filling the square), painted
+    /// on `threads` threads (0: a few, as the machine allows). Any thread may call it. Returns
+    /// nullptr only when `cancel` is given and becomes true before the picture is done.
+    static engine::TexturePtr FaceTexture(const WheelLook& look, int size, int threads = 0,
+                                          const std::atomic<bool>* cancel = nullptr);
+
+    /// Starts painting the faces of looks `ids` (unknown ids and looks already made are skipped)
+    /// on `threads` worker threads, one face per thread at a time, in the order given. Call once.
+    void PrepareFaces(const std::vector<int>& ids, int threads);
+    /// True when look `id`'s face has been painted ahead and not yet taken by Parts.
+    bool FacePrepared(int id) const;
+    /// True while faces asked for by PrepareFaces are still waiting for or being painted.
+    bool PreparingFaces() const;
 
 private:
+    struct FacePainters;   ///< the prepared faces and their worker threads (WheelLook.cpp)
+    /// Look's face: the one painted ahead when it is finished, else painted now.
+    engine::TexturePtr TakeFace(const WheelLook& look);
     WheelArtSettings settings_;
     std::map<int, WheelLook> looks_;
     std::map<int, std::shared_ptr<WheelParts>> parts_;
+    std::unique_ptr<FacePainters> painters_;
 };
 
 }  // namespace scene::art

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "engine/render/Texture.h"
 #include "scene/art/ArtFixture.h"
@@ -69,6 +71,32 @@ TEST(WheelLook, PartsGiveTheIntactSetAndTwoBrokenSetsSharedPerLook) {
     EXPECT_EQ(&lib.Parts(3), &a) << "made once per look";
     EXPECT_NE(lib.Parts(4).face, a.face);
     EXPECT_EQ(&lib.Parts(99), &lib.Parts(0)) << "an unknown look gets the ordinary wheel";
+}
+
+// A face painted ahead on a worker thread is the one painting it on demand gives; a face
+// needed before its worker is done is painted there; painters still at work when the library
+// goes are stopped.
+TEST(WheelLook, FacesPaintedAheadMatchFacesPaintedOnDemand) {
+    auto loaded = WheelArtLibrary::Load(ArtFile("wheels.json"));
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    WheelArtLibrary lib = std::move(loaded).value();
+    const int size = lib.settings().textureSize;
+    lib.PrepareFaces({7, 12, 19, 99}, 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!lib.FacePrepared(7) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(lib.FacePrepared(7));
+    const auto ahead = lib.Parts(7).face->texture;
+    EXPECT_FALSE(lib.FacePrepared(7)) << "taken by the wheel parts";
+    const auto onDemand = WheelArtLibrary::FaceTexture(*lib.Look(7), size);
+    ASSERT_EQ(ahead->width(), size);
+    EXPECT_TRUE(ahead->pixels() == onDemand->pixels()) << "same pixels whichever thread paints";
+
+    // Look 12 is the worker's next (or current) face: needed now, it is painted here.
+    const auto needed = lib.Parts(12).face->texture;
+    ASSERT_TRUE(needed);
+    EXPECT_TRUE(needed->pixels() == WheelArtLibrary::FaceTexture(*lib.Look(12), size, 1)->pixels());
+    EXPECT_FALSE(lib.FacePrepared(12));
 }
 
 TEST(WheelLook, BadLooksAreReportedNamingTheMember) {
