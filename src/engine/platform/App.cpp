@@ -33,6 +33,10 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
+// The most game time one frame may advance. After a stall (a window drag, a debugger stop, a
+// slow disk) the game resumes where it was instead of leaping ahead and running a burst of
+// physics steps; real time is never capped.
+constexpr float kMaximumFrameDelta = 1.0f / 3.0f;
 constexpr const char* kPrefsFile = "prefs.sqlite";
 
 GlMode ToGlMode(VideoMode mode) {
@@ -152,6 +156,7 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
     Scene& s = *scenePtr;
     const std::uint64_t seed = options.seedGiven ? options.seed : ClockSeed();
     s.random().Seed(seed);
+    s.time().SetMaximumDeltaTime(kMaximumFrameDelta);
     services.SetClock([&s] { return s.time().realtimeSinceStartup(); });
     Log::Info(fmt::format("Whirlgrove: {} mode, seed {}, language {}, data in {}", gl->backend(), seed,
                           Localization::language(), Files::PersistentDataPath().string()));
