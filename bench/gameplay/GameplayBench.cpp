@@ -2,14 +2,14 @@
 // the headless start-up to the first frame of a run.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <thread>
 
+#include "AllocationCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -28,29 +28,6 @@
 #include "scene/GameSceneBuilder.h"
 #include "scene/IconBaker.h"
 #include "scene/Prefabs.h"
-
-// Every heap allocation of the process is counted, so that a frame can be shown to make none.
-// The replacements pair malloc with free; GCC cannot see that through the replaced operators.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -177,12 +154,12 @@ void BM_QuietFrameAllocations(benchmark::State& state) {
     }
     g.Frames(10);
     std::uint64_t frames = 0;
-    const std::uint64_t before = gAllocations.load();
+    const std::uint64_t before = wgbench::AllocationCount();
     for (auto _ : state) {
         g.Frame();
         ++frames;
     }
-    const std::uint64_t allocations = gAllocations.load() - before;
+    const std::uint64_t allocations = wgbench::AllocationCount() - before;
     state.counters["allocsPerFrame"] = frames ? double(allocations) / double(frames) : 0.0;
 }
 BENCHMARK(BM_QuietFrameAllocations)->Unit(benchmark::kMicrosecond);

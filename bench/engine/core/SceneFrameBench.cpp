@@ -2,29 +2,10 @@
 // routine each. The "allocs" counter is heap allocations per frame (it should be 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 
+#include "AllocationCounter.h"
 #include "engine/core/Scene.h"
-
-namespace {
-
-std::atomic<std::size_t> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the process; the benchmarks read the count around their loops.
-// g++ sees the replaced delete calling free() on "new" memory and warns; here that pairing is
-// exactly what the replacement means.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -55,9 +36,9 @@ void RunScene(benchmark::State& state) {
         go.AddComponent<T>();
     }
     for (int i = 0; i < 3; ++i) scene.RunFrame(1.0 / 60);   // past Start and the list rebuilds
-    const std::size_t before = g_allocations.load();
+    const std::uint64_t before = wgbench::AllocationCount();
     for (auto _ : state) scene.RunFrame(1.0 / 60);
-    const std::size_t after = g_allocations.load();
+    const std::uint64_t after = wgbench::AllocationCount();
     state.counters["allocs"] = benchmark::Counter(double(after - before) / double(state.iterations()));
 }
 

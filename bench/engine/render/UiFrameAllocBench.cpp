@@ -3,12 +3,11 @@
 // the GL renderer (offscreen). The "allocsPerFrame" counter should be 0.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -21,30 +20,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiSystem.h"
-
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-}  // namespace
-
-// Counts every allocation of the process; the benchmarks read the count around their loops.
-// g++ sees the replaced delete calling free() on "new" memory and warns; here that pairing is
-// exactly what the replacement means.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -103,12 +78,12 @@ void RunUiFrames(benchmark::State& state, std::unique_ptr<RenderSystem> renderer
         BuildScreen(scene);
         for (int i = 0; i < 5; ++i) scene.RunFrame(1.0 / 60);   // layouts, glyphs and lists warm
         std::uint64_t frames = 0;
-        const std::uint64_t before = gAllocations.load();
+        const std::uint64_t before = wgbench::AllocationCount();
         for (auto _ : state) {
             scene.RunFrame(1.0 / 60);
             ++frames;
         }
-        const std::uint64_t allocations = gAllocations.load() - before;
+        const std::uint64_t allocations = wgbench::AllocationCount() - before;
         state.counters["allocsPerFrame"] = frames ? double(allocations) / double(frames) : 0.0;
         if (render.drawsFrames()) state.counters["uiItems"] = render.stats().uiQuads;
         render.RemoveUiProvider(&ui);
