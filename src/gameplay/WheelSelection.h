@@ -17,8 +17,8 @@ class Func;
 /// What the selection reads besides the tables.
 struct WheelSelectionInput {
     Mode mode = Mode::Normal;
-    int stage = 1;                           ///< `_Stage` when the wheel is created (S)
-    int turn = 1;                            ///< 1..6 at the start of a run, `_Turn` afterwards
+    int stage = 1;                           ///< the run's stage when the wheel is created (`Stage_`)
+    int turn = 1;                            ///< 1..6 at the start of a run, then the run's turn (`Turn_`)
     std::vector<float> normalDurations;      ///< `Duration` of each normal rotation pattern
     std::vector<float> bossDurations;        ///< `Duration` of each boss rotation pattern
     std::vector<int> appleAngles;            ///< the apple angle list (degrees)

@@ -77,7 +77,7 @@ void main() {
     vec3 V = normalize(uViewDir);
     float hemi = dot(n, uUp) * 0.5 + 0.5;
     vec3 diffuse = mix(uAmbientGround, uAmbientSky, hemi);
-    vec3 spec = vec3(0.0);
+    vec3 highlight = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;
         vec3 L;
@@ -94,7 +94,7 @@ void main() {
         float ndl = max(dot(n, L), 0.0);
         diffuse += uLightColor[i] * ndl * att;
         vec3 H = normalize(L + V);
-        spec += uLightColor[i] * pow(max(dot(n, H), 0.0), uShininess) * att * (ndl > 0.0 ? 1.0 : 0.0);
+        highlight += uLightColor[i] * pow(max(dot(n, H), 0.0), uShininess) * att * (ndl > 0.0 ? 1.0 : 0.0);
     }
     // A studio environment for metals: bright softbox above, dark floor, and a diagonal sheen
     // across the screen so flat blades still show a gradient.
@@ -104,7 +104,7 @@ void main() {
     vec3 env = mix(vec3(0.30, 0.33, 0.38), vec3(1.10, 1.12, 1.15), smoothstep(-0.45, 0.55, e + (sheen - 0.5) * 0.5));
     vec3 lit = base.rgb * diffuse;
     vec3 metal = base.rgb * env * (0.55 + 0.45 * diffuse);
-    vec3 col = mix(lit, metal, uMetallic) + spec * uSpecular + uEmission;
+    vec3 col = mix(lit, metal, uMetallic) + highlight * uSpecular + uEmission;
     fragColor = vec4(col, base.a);
 }
 )";
