@@ -345,9 +345,12 @@ JavaObject JavaClass::New(std::initializer_list<JavaValue> args) const {
 
 namespace detail {
 
-JavaValue CallInstance(const JavaObject& target, std::string_view method, std::initializer_list<JavaValue> args,
-                       JavaValue::Kind want) {
-    if (target.IsNull()) throw JavaError(fmt::format("call of {} on a null object", method));
+namespace {
+
+// Both kinds of call go through the bridge's Reflect helper, which picks the Java method from
+// the name and the argument kinds; `reflectMethod` says whether it is an instance or static call.
+JavaValue CallThroughReflect(jmethodID reflectMethod, jobject target, std::string_view method,
+                             std::initializer_list<JavaValue> args, JavaValue::Kind want, std::string_view what) {
     JNIEnv* env = jni::Env();
     jni::LocalFrame frame(env, 8);
     const jni::Cache& c = jni::Get();
@@ -355,24 +358,23 @@ JavaValue CallInstance(const JavaObject& target, std::string_view method, std::i
     jobjectArray array = jni::BoxAll(env, args, kinds);
     jstring name = jni::ToJava(env, method);
     jstring k = jni::ToJava(env, kinds);
-    jobject r = env->CallStaticObjectMethod(c.reflectClass, c.reflectCall, jni::Raw(target), name, k, array);
-    jni::ThrowIfPending(env, fmt::format("calling {}", method));
+    jobject r = env->CallStaticObjectMethod(c.reflectClass, reflectMethod, target, name, k, array);
+    jni::ThrowIfPending(env, fmt::format("{} {}", what, method));
     return jni::Unbox(env, r, want, method);
+}
+
+}  // namespace
+
+JavaValue CallInstance(const JavaObject& target, std::string_view method, std::initializer_list<JavaValue> args,
+                       JavaValue::Kind want) {
+    if (target.IsNull()) throw JavaError(fmt::format("call of {} on a null object", method));
+    return CallThroughReflect(jni::Get().reflectCall, jni::Raw(target), method, args, want, "calling");
 }
 
 JavaValue CallStatic(const JavaClass& cls, std::string_view method, std::initializer_list<JavaValue> args,
                      JavaValue::Kind want) {
     if (cls.IsNull()) throw JavaError(fmt::format("static call of {} on a null class", method));
-    JNIEnv* env = jni::Env();
-    jni::LocalFrame frame(env, 8);
-    const jni::Cache& c = jni::Get();
-    std::string kinds;
-    jobjectArray array = jni::BoxAll(env, args, kinds);
-    jstring name = jni::ToJava(env, method);
-    jstring k = jni::ToJava(env, kinds);
-    jobject r = env->CallStaticObjectMethod(c.reflectClass, c.reflectCallStatic, jni::Raw(cls), name, k, array);
-    jni::ThrowIfPending(env, fmt::format("calling static {}", method));
-    return jni::Unbox(env, r, want, method);
+    return CallThroughReflect(jni::Get().reflectCallStatic, jni::Raw(cls), method, args, want, "calling static");
 }
 
 JavaValue GetStatic(const JavaClass& cls, std::string_view field, JavaValue::Kind want) {
