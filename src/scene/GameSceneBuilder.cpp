@@ -33,6 +33,7 @@
 #include "scene/Hud.h"
 #include "scene/IconBaker.h"
 #include "scene/Prefabs.h"
+#include "sdk/utils/Singleton.h"             // SingletonScene
 #include "services/BridgeController.h"
 
 namespace scene {
@@ -194,7 +195,9 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     assetsHolder.pool = std::make_unique<engine::Pool>(scene, assetsHolder.prefabs, poolRoot.transform());
 
     // Services and menu first, so that the run controller finds them.
-    scene.CreateObject("Bridge").AddComponent<Tessaro::Bridge::BridgeController>();
+    GameObject& services = scene.CreateObject("Bridge");
+    services.AddComponent<Pivra::Utils::SingletonScene>();   // single instances are found and made here
+    services.AddComponent<Tessaro::Bridge::BridgeController>();
     GameObject& menuObject = scene.CreateObject("MainMenu");
     auto& menu = menuObject.AddComponent<menus::MainMenu>();
     menu.audioSource_ = &menuObject.AddComponent<engine::AudioSource>();
