@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include <SDL2/SDL.h>
@@ -71,6 +72,11 @@ void RenderSystem::Render(Scene& scene) {
 
 std::uint32_t RenderSystem::LoadPicture(const void* bytes, std::size_t size) {
     TexturePtr image = DecodePicture(bytes, size);
+    return image ? AddPicture(std::move(image)) : 0;
+}
+
+std::uint32_t RenderSystem::AddPicture(TexturePtr image) {
+    assert(image && "AddPicture needs a picture");
     if (!image) return 0;
     image->wrap = TextureWrap::Clamp;
     const std::uint32_t id = nextPicture_++;

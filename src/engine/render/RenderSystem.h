@@ -62,6 +62,10 @@ public:
     /// Decodes a PNG or JPEG and keeps it; returns its id (> 0), or 0 when the bytes are not a
     /// picture (logged). The id is what UiQuad::texture takes.
     std::uint32_t LoadPicture(const void* bytes, std::size_t size);
+    /// Keeps a picture made elsewhere (decoded from downloaded bytes, a video frame) and returns
+    /// its id. The store shares it: pixels changed later (followed by Texture::MarkChanged) are
+    /// uploaded again on the next draw.
+    std::uint32_t AddPicture(TexturePtr image);
     /// Frees a picture (GPU copy too). Unknown ids are ignored.
     void ReleasePicture(std::uint32_t id);
     /// Pixel size of a picture, (0, 0) for an unknown id.

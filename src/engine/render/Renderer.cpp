@@ -270,6 +270,7 @@ void Renderer::Gpu::Release() {
     textures.clear();
     for (auto& [id, t] : pictures) glDeleteTextures(1, &t);
     pictures.clear();
+    pictureVersions.clear();
     glyphs.Release();
     const GLuint tex[] = {whiteTexture, atlasTexture};
     glDeleteTextures(2, tex);
@@ -351,6 +352,7 @@ void Renderer::OnPictureReleased(std::uint32_t id) {
     if (it != gpu_->pictures.end()) {
         glDeleteTextures(1, &it->second);
         gpu_->pictures.erase(it);
+        gpu_->pictureVersions.erase(id);
     }
 }
 

@@ -72,6 +72,7 @@ struct Renderer::Gpu {
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::unordered_map<std::uint32_t, GLuint> pictures;
+    std::unordered_map<std::uint32_t, std::uint64_t> pictureVersions;   ///< Texture::version last uploaded
     GLuint whiteTexture = 0;
     GLuint atlasTexture = 0;
     std::uint64_t atlasVersion = 0;

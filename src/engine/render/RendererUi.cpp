@@ -227,17 +227,23 @@ void Renderer::DrawUi(const UiDrawList& list) {
                 const Picture* pic = FindPicture(q.texture);
                 if (!pic) continue;
                 GLuint& id = g.pictures[q.texture];
-                if (!id) {
-                    const Texture& t = *pic->image;
-                    glGenTextures(1, &id);
+                std::uint64_t& uploaded = g.pictureVersions[q.texture];
+                const Texture& t = *pic->image;
+                // A picture whose pixels change (a video frame) is uploaded again on its next draw.
+                if (!id || uploaded != t.version()) {
+                    const bool fresh = !id;
+                    if (fresh) glGenTextures(1, &id);
                     glBindTexture(GL_TEXTURE_2D, id);
                     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                                  t.pixels().data());
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                    if (fresh) {
+                        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                    }
+                    uploaded = t.version();
                     ++stats_.textureUploads;
                 }
                 tex = id;
