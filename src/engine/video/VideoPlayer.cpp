@@ -15,17 +15,26 @@ void VideoPlayer::Play() {
         Log::Warn("Video: no source to play");
         return;
     }
-    if (!gameObject().activeInHierarchy()) {
-        Log::Warn("Video: cannot play on an inactive object (" + gameObject().name() + ")");
-        return;
-    }
-    decoder_.reset();
+    Stop();
+    if (isActiveAndEnabled()) Begin();
+    else playPending_ = true;
+}
+
+void VideoPlayer::OnEnable() {
+    if (playPending_) Begin();
+}
+
+void VideoPlayer::Begin() {
+    playPending_ = false;
     decoder_ = std::make_unique<VideoDecoder>(source_, isLooping);
     playTime_ = 0;
     framesShown_ = 0;
 }
 
-void VideoPlayer::Stop() { decoder_.reset(); }
+void VideoPlayer::Stop() {
+    decoder_.reset();
+    playPending_ = false;
+}
 
 void VideoPlayer::OnDestroy() {
     Stop();

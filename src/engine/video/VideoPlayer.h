@@ -33,12 +33,15 @@ public:
     /// Where frames are shown; nullptr: the UiTexture on this object.
     void SetTarget(UiTexture* target) { target_ = target; }
 
-    /// Plays `source` from its start (restarting when playing). Refused with a log line without
-    /// a source or while the object is inactive.
+    /// Plays `source` from its start (restarting when playing). On an inactive object playback
+    /// starts when the object becomes active. Refused with a log line without a source.
     void Play();
-    /// Stops playback and frees the decoder; the last frame stays in the picture.
+    /// Stops playback (or a playback waiting for activation) and frees the decoder; the last
+    /// frame stays in the picture.
     void Stop();
     bool isPlaying() const { return decoder_ != nullptr; }
+    /// Play was called on the inactive object and waits for it to become active.
+    bool playPending() const { return playPending_; }
 
     /// Frames shown since the last Play.
     std::uint64_t framesShown() const { return framesShown_; }
@@ -48,11 +51,13 @@ public:
     std::uint32_t pictureId() const { return pictureId_; }
 
     void Update() override;
+    void OnEnable() override;
     void OnDisable() override { Stop(); }
     void OnDestroy() override;
 
 private:
     void Show(VideoFrame& frame);
+    void Begin();
 
     std::string source_;
     UiTexture* target_ = nullptr;
@@ -62,6 +67,7 @@ private:
     std::uint32_t pictureId_ = 0;
     double playTime_ = 0;       ///< real seconds since Play
     std::uint64_t framesShown_ = 0;
+    bool playPending_ = false;
 };
 
 }  // namespace engine

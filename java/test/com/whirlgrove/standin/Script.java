@@ -26,13 +26,14 @@ public final class Script {
 
     private Script() {}
 
-    /** Forgets every answer, failure, call and listener, and installs a fresh activity. */
+    /** Forgets every answer, failure, call, listener and installed app, and installs a fresh activity. */
     public static synchronized void reset() {
         calls.clear();
         answers.clear();
         failures.clear();
         listeners.clear();
         quits.set(0);
+        TestPackageManager.clear();
         Player.setCurrentActivity(new TestActivity());
         Player.setQuitHandler(quits::incrementAndGet);
     }
