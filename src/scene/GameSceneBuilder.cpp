@@ -230,16 +230,21 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     g.SoundBossDf_ = assetsHolder.Sound("bossDefeated");
     menu.gamePlay = &g;
 
-    HudActions actions;
-    actions.noThank = [&g] { g.NoThank(); };
-    actions.watchVideoToContinue = [&g] { g.WacthVideoToContinue(); };
-    actions.xCoinVideo = [&g] { g.XCoinWatchVideo(); };
-    actions.continueBoss = [&g] { g.ContinueBossDF(); };
-    actions.replay = [&menu] { menu.ReplayGame(); };
-    actions.home = [&menu] { menu.BackHome(); };
-    actions.play = [&menu] { menu.PlayGame(); };
-    actions.playChallenges = [&menu] { menu.PlayGameChallenges(); };
-    Hud hud = BuildHud(scene, data, actions);
+    engine::UiActions actions;
+    actions.Add({{"NoThank", [&g] { g.NoThank(); }},
+                 {"WacthVideoToContinue", [&g] { g.WacthVideoToContinue(); }},
+                 {"XCoinWatchVideo", [&g] { g.XCoinWatchVideo(); }},
+                 {"ContinueBossDF", [&g] { g.ContinueBossDF(); }},
+                 {"ReplayGame", [&menu] { menu.ReplayGame(); }},
+                 {"BackHome", [&menu] { menu.BackHome(); }},
+                 {"PlayGame", [&menu] { menu.PlayGame(); }},
+                 {"PlayGameChallenges", [&menu] { menu.PlayGameChallenges(); }}});
+    auto builtHud = BuildHud(scene, assetsHolder.screens, actions, data.knifeBarCells);
+    if (!builtHud) {
+        engine::Log::Error("The game cannot start: " + builtHud.error());
+        return false;
+    }
+    Hud& hud = builtHud.value();
     g.TxtScore_ = hud.txtScore;
     g.TxtStage_ = hud.txtStage;
     g.AllDots_ = hud.dots;
