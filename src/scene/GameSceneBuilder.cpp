@@ -32,6 +32,7 @@
 #include "scene/GameState.h"
 #include "scene/Hud.h"
 #include "scene/IconBaker.h"
+#include "scene/OnlineServices.h"       // network clock and cross promotion
 #include "scene/Prefabs.h"
 #include "sdk/utils/Singleton.h"             // SingletonScene
 #include "services/BridgeController.h"
@@ -245,6 +246,10 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
         return false;
     }
     Hud& hud = builtHud.value();
+    if (auto online = BuildOnlineServices(scene, assets, assetsHolder.screens.theme, *hud.pnlMainMenu); !online) {
+        engine::Log::Error("The game cannot start: " + online.error());
+        return false;
+    }
     g.TxtScore_ = hud.txtScore;
     g.TxtStage_ = hud.txtStage;
     g.AllDots_ = hud.dots;

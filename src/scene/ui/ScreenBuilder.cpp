@@ -9,6 +9,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiCollider.h"
+#include "engine/ui/UiTexture.h"
 #include "engine/ui/Widget.h"
 #include "scene/ui/FitWidth.h"
 
@@ -109,6 +110,7 @@ void BuildNode(engine::Scene& scene, engine::Transform& parent, const LayoutNode
         widget = &label;
         break;
     }
+    case WidgetKind::Picture: widget = &go.AddComponent<engine::UiTexture>(); break;
     case WidgetKind::Sprite: {
         auto& sprite = go.AddComponent<engine::Sprite>(n.sprite.name);
         sprite.SetType(n.sprite.type);

@@ -283,7 +283,7 @@ struct Reader {
     void Node(const JsonValue& v, const std::string& path, int depth, std::vector<LayoutNode>& out) {
         if (failed()) return;
         if (!Keys(v, path, {"name", "pos", "rotation", "scale", "active", "panel", "size", "pivot", "depth", "color",
-                            "anchor", "label", "sprite", "hit", "button", "grid", "fitWidth", "tweens", "repeat",
+                            "anchor", "label", "sprite", "picture", "hit", "button", "grid", "fitWidth", "tweens", "repeat",
                             "children"}))
             return;
         LayoutNode n;
@@ -301,19 +301,24 @@ struct Reader {
                 n.panel = Integer(p, path + ".panel", -100000, 100000);
             }
         }
-        if (v.Has("label") && v.Has("sprite")) Fail(path, "has both a label and a sprite (one widget per object)");
+        if (int(v.Has("label")) + int(v.Has("sprite")) + int(v.Has("picture")) > 1)
+            Fail(path, "has more than one of a label, a sprite and a picture (one widget per object)");
         if (v.Has("label")) {
             n.widget = WidgetKind::Label;
             Label(v["label"], path + ".label", n.label);
         } else if (v.Has("sprite")) {
             n.widget = WidgetKind::Sprite;
             Sprite(v["sprite"], path + ".sprite", n.sprite);
+        } else if (v.Has("picture")) {
+            // A picture that code fills (a downloaded banner, a video): `true` is the only value.
+            if (!v["picture"].IsBool() || !v["picture"].AsBool()) Fail(path + ".picture", "must be true");
+            n.widget = WidgetKind::Picture;
         } else if (v.Has("size") || v.Has("anchor") || n.panel) {
             n.widget = WidgetKind::Rect;
         }
         if (n.widget == WidgetKind::None)
             for (const char* key : {"pivot", "depth", "color", "fitWidth"})
-                if (v.Has(key)) Fail(path + "." + key, "needs a widget: a label, a sprite or a size");
+                if (v.Has(key)) Fail(path + "." + key, "needs a widget: a label, a sprite, a picture or a size");
         if (v.Has("size")) n.size = Pair(v["size"], path + ".size", 0, 10000);
         if (v.Has("pivot")) n.pivot = Pair(v["pivot"], path + ".pivot", -10, 10);
         if (v.Has("depth")) n.depth = Integer(v["depth"], path + ".depth", -100000, 100000);

@@ -101,7 +101,7 @@ struct GridSpec {
     bool hideInactive = false;
 };
 
-enum class WidgetKind { None, Rect, Label, Sprite };
+enum class WidgetKind { None, Rect, Label, Sprite, Picture };
 
 /// One object of a screen and the components it carries.
 struct LayoutNode {
