@@ -301,8 +301,9 @@ struct Reader {
                 n.panel = Integer(p, path + ".panel", -100000, 100000);
             }
         }
-        if (int(v.Has("label")) + int(v.Has("sprite")) + int(v.Has("picture")) > 1)
-            Fail(path, "has more than one of a label, a sprite and a picture (one widget per object)");
+        if (v.Has("label") && v.Has("sprite")) Fail(path, "has both a label and a sprite (one widget per object)");
+        if (v.Has("picture") && (v.Has("label") || v.Has("sprite")))
+            Fail(path, "has a picture and another widget (one widget per object)");
         if (v.Has("label")) {
             n.widget = WidgetKind::Label;
             Label(v["label"], path + ".label", n.label);

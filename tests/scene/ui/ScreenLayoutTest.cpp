@@ -57,6 +57,8 @@ TEST(ScreenLayout, BadLayoutsAreRefusedNamingFileAndPath) {
         {One(R"({"name": "A", "label": {"fontSize": 1e999}})"), "t.json: "},
         {One(R"({"name": "A", "label": {"fontSize": 9000}})"), "objects[0].label.fontSize: must be a number"},
         {One(R"({"name": "A", "label": {}, "sprite": {"name": "x"}})"), "objects[0]: has both a label and a sprite"},
+        {One(R"({"name": "A", "picture": true, "label": {}})"), "objects[0]: has a picture and another widget"},
+        {One(R"({"name": "A", "picture": false})"), "objects[0].picture: must be true"},
         {One(R"({"name": "A", "size": [1, 1], "color": "teal"})"), "objects[0].color: names no colour of the theme: \"teal\""},
         {One(R"({"name": "A", "size": [1, 1], "color": "#12345"})"), "objects[0].color: must be a colour"},
         {One(R"({"name": "A", "size": [1, 1], "color": [2, 0, 0]})"), "objects[0].color[0]: must be a number from 0 to 1"},

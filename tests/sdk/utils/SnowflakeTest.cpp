@@ -90,8 +90,8 @@ TEST_F(SnowflakeTest, NumbersAreCheckedAndSharedByEveryObject) {
     EXPECT_EQ(Snowflake::machineId(), 0);
     EXPECT_EQ(Snowflake::datacenterId(), 9);
     UseTestClock(Snowflake::twepoch + 1);
-    Snowflake(17, 9);
-    EXPECT_EQ(Snowflake::Instance().NextId(), (1LL << 22) | (9LL << 17) | (17LL << 12));
+    Snowflake numbered(17, 9);
+    EXPECT_EQ(numbered.NextId(), (1LL << 22) | (9LL << 17) | (17LL << 12));
 }
 
 TEST_F(SnowflakeTest, The4097thIdOfAMillisecondCarriesTheNextMillisecond) {
