@@ -91,6 +91,7 @@ void Loader::GetImage(const std::string& url, std::function<void(engine::Texture
 }
 
 void Loader::GetVideo(const std::string& url, std::function<void(const std::string&)> callback) {
+    if (url.empty()) return;   // an app without a video: no cache file stands for it
     const std::filesystem::path path = CacheDirectory() / CacheFileName(url);
     if (engine::Files::Exists(path)) {
         if (callback) callback(path.string());
