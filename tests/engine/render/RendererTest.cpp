@@ -240,3 +240,32 @@ TEST(Renderer, PicturesAndFills) {
 }
 
 }  // namespace
+
+TEST(Renderer, APictureWhosePixelsChangeIsUploadedAgain) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    Scene scene;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+    renderer.SetAtlas(demo::Atlas());
+    scene.CreateObject("Camera").AddComponent<Camera>();
+    auto frame = std::make_shared<Texture>(4, 4);   // a video frame, say
+    auto paint = [&](const Color& c) {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) frame->SetPixel(x, y, c);
+        frame->MarkChanged();
+    };
+    paint(Color(1, 0, 0, 1));
+    PictureUi ui;
+    ui.picture = renderer.AddPicture(frame);
+    renderer.AddUiProvider(&ui);
+    const auto at = renderer.canvas().ToPixel({-200, 0});
+    scene.RunFrame(1.0 / 60);
+    EXPECT_GT(Average(renderer.ReadFrame(), int(at.x), int(at.y), 5).r, 0.9f);
+    paint(Color(0, 0, 1, 1));
+    scene.RunFrame(1.0 / 60);
+    const auto p = Average(renderer.ReadFrame(), int(at.x), int(at.y), 5);
+    EXPECT_LT(p.r, 0.1f);
+    EXPECT_GT(p.b, 0.9f);
+    renderer.RemoveUiProvider(&ui);
+    renderer.ReleasePicture(ui.picture);
+}
