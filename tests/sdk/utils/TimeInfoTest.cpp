@@ -312,7 +312,9 @@ TEST(DateTimeTest, ParsesFixedInvariantFormsOnly) {
         SCOPED_TRACE(c.text);
         const auto got = DateTime::Parse(c.text);
         ASSERT_EQ(got.has_value(), c.expected.has_value());
-        if (got) EXPECT_EQ(*got, *c.expected);
+        if (got) {
+            EXPECT_EQ(*got, *c.expected);
+        }
     }
     // A zone designator gives the same instant in the device's local time.
     const auto utc = DateTime::Parse("2024-05-01T12:00:00Z");
