@@ -8,11 +8,17 @@ function(wg_warnings target)
   endif()
 endfunction()
 
-# wg_library(NAME DIR <dir> [DEPS ...] [PRIVATE_DEPS ...])
-# A static library of every .cpp under DIR (recursively). Public include root is src/.
+# wg_library(NAME DIR <dir> [EXCLUDE <subdir> ...] [FIND <package> ...] [DEPS ...] [PRIVATE_DEPS ...])
+# A static library of every .cpp under DIR (recursively, except under the EXCLUDE subfolders,
+# which are libraries of their own). Public include root is src/. FIND names outside packages
+# only this module uses (see wg_find in WgDependencies.cmake); they are looked up only when the
+# folder has sources, so a module that is not there yet needs none of them installed.
 function(wg_library name)
-  cmake_parse_arguments(A "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "EXCLUDE;FIND;DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
+  foreach(ex IN LISTS A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${A_DIR}/${ex}/")
+  endforeach()
   if(NOT srcs)
     # A folder whose sources have not been written yet: headers only.
     add_library(${name} INTERFACE)
@@ -20,6 +26,9 @@ function(wg_library name)
     target_link_libraries(${name} INTERFACE ${A_DEPS})
     return()
   endif()
+  foreach(package IN LISTS A_FIND)
+    wg_find(${package})
+  endforeach()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "engine/platform/App.h"
+#include "engine/platform/app/App.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/storage/Files.h"         // PersistentDataPath, where a run's sandbox settings may live
 #include "scene/GameSceneBuilder.h"

@@ -4,7 +4,7 @@
 #include <GLES3/gl3.h>
 
 #include "engine/render/DemoScene.h"   // tests/engine/render: shared with the render tests
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/render/TextMetrics.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/platform/App.h"
+#include "engine/platform/app/App.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/StateRegistry.h"
 #include "engine/storage/Prefs.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/GlContext.h"
+#include "engine/render/gl/GlContext.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
