@@ -4,8 +4,8 @@
 #include <GLES3/gl3.h>
 
 #include "engine/render/DemoScene.h"   // tests/engine/render: shared with the render tests
-#include "engine/render/gl/Renderer.h"
 #include "engine/render/TextMetrics.h"
+#include "engine/render/gl/Renderer.h"
 
 namespace {
 

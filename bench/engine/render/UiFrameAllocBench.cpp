@@ -14,8 +14,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/DemoScene.h"   // tests/engine/render: the standard sprites' atlas
-#include "engine/render/gl/Renderer.h"
 #include "engine/render/StandardSprites.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"

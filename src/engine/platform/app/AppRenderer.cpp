@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/render/gl/GlContext.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/ui/UiSystem.h"
 

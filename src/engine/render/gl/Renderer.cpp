@@ -14,8 +14,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderRegistry.h"
-#include "engine/render/gl/RendererGpu.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/gl/RendererGpu.h"
 
 namespace engine {
 
