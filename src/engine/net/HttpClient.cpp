@@ -3,14 +3,12 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <map>
 #include <mutex>
 #include <thread>
 
-#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 
 namespace engine {
