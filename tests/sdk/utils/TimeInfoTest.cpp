@@ -142,6 +142,20 @@ TEST_F(TimeInfoTest, OneRequestServesEveryWaitingCallerLastPushedFirst) {
     EXPECT_TRUE(called);
     Frames(5);
     EXPECT_EQ(server_.hits(), 1);
+
+    // ... also while a fetch is in flight: those waiting for it are served with the stored one
+    // too, and the fetch finds nobody left when its answer comes.
+    Hold();
+    order.clear();
+    info.StartGetData(true, [&](const std::optional<TimeInfo::Response>&) { order.push_back('C'); });
+    ASSERT_TRUE(info.isWaitingResponse());
+    info.StartGetData(false, [&](const std::optional<TimeInfo::Response>&) { order.push_back('D'); });
+    EXPECT_EQ(order, (std::vector<char>{'D', 'C'}));
+    Release();
+    ASSERT_TRUE(RunUntil([&] { return !info.isWaitingResponse(); }));
+    EXPECT_EQ(order.size(), 2u);
+    EXPECT_EQ(info.waitingCount(), 0u);
+    EXPECT_EQ(server_.hits(), 2);
 }
 
 TEST_F(TimeInfoTest, TheStoredAnswerOnlyMovesForward) {
