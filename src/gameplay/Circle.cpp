@@ -56,7 +56,7 @@ void Circle::SpawnCircle(int Heath, const engine::AnimationCurve& animationCurve
         const engine::Vec3 p = func->GetPosiKnife(a);
         engine::GameObject& go = pool->Spawn(knifeTemplate, &transform(), p);
         go.transform().SetLocalScale(UndoScale(transform(), go.transform().localScale()));
-        go.transform().SetLocalPosition({p.x, 0.004169774f, p.z});
+        go.transform().SetLocalPosition({p.x, FieldTuning::kKnifePlane, p.z});
         go.transform().SetLocalEulerAngles({0, float(-a), 180});
         if (Knife* knife = go.GetComponent<Knife>()) {
             knife->SpawnWhenSetAngle();
@@ -69,7 +69,7 @@ void Circle::SpawnCircle(int Heath, const engine::AnimationCurve& animationCurve
         Coin* apple = go.GetComponent<Coin>();
         if (apple) apple->SpawnCoin();
         const engine::Vec3 p = func->GetPosiKnife(a);
-        go.transform().SetLocalPosition({p.x, 0.00271f, p.z});
+        go.transform().SetLocalPosition({p.x, FieldTuning::kApplePlane, p.z});
         if (apple) AllCoin_.push_back(apple);
         go.SetLayerRecursively(layer);
         go.transform().SetLocalEulerAngles({90, 0, 0});
@@ -190,7 +190,7 @@ void Circle::BreakCircle_() {
             piece.Rigi_->SetAngularVelocity({ax, ay, az});
             piece.Rigi_->AddForce({800 * hx, 150 * u, 800 * hz}, engine::ForceMode::Impulse);
         }
-        piece.part->SetLayerRecursively(20);
+        piece.part->SetLayerRecursively(FieldTuning::kBrokenLayer);
     }
     for (Coin* apple : AllCoin_)
         if (apple) apple->Down();
