@@ -28,6 +28,7 @@
 
 namespace engine {
 class AudioSource;
+class UiActions;
 class Camera;
 class GameObject;
 class Grid;
@@ -171,6 +172,9 @@ public:
 
     /// A thrown knife struck a knife: the continue offer, or the end of the run.
     void Lose();
+    /// Registers the run panels' button handlers by name (NoThank, WacthVideoToContinue,
+    /// XCoinWatchVideo, ContinueBossDF) for the screen layouts to bind.
+    void BindActions(engine::UiActions& actions);
     /// The decline button: ends the run now.
     void NoThank();
     /// The continue button: asks for a rewarded video whose reward continues the run.

@@ -237,11 +237,8 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     g.labelColor = theme.Color("white");
     g.bossColor = theme.Color("bossRed");
     engine::UiActions actions;
-    actions.Add({{"NoThank", [&g] { g.NoThank(); }},
-                 {"WacthVideoToContinue", [&g] { g.WacthVideoToContinue(); }},
-                 {"XCoinWatchVideo", [&g] { g.XCoinWatchVideo(); }},
-                 {"ContinueBossDF", [&g] { g.ContinueBossDF(); }},
-                 {"ReplayGame", [&menu] { menu.ReplayGame(); }},
+    g.BindActions(actions);
+    actions.Add({{"ReplayGame", [&menu] { menu.ReplayGame(); }},
                  {"BackHome", [&menu] { menu.BackHome(); }},
                  {"PlayGame", [&menu] { menu.PlayGame(); }},
                  {"PlayGameChallenges", [&menu] { menu.PlayGameChallenges(); }}});
