@@ -27,48 +27,27 @@ engine::Result<void> CheckNodes(const std::vector<LayoutNode>& nodes, const std:
     return engine::Result<void>::Ok();
 }
 
+/// A tween component of type `T` running from `from` to `to`.
+template <class T, class V>
+engine::Tween& Added(engine::GameObject& go, const V& from, const V& to) {
+    T& tween = go.AddComponent<T>();
+    tween.from = from;
+    tween.to = to;
+    return tween;
+}
+
 void AddTween(engine::GameObject& go, const TweenSpec& t) {
     engine::Tween* tween = nullptr;
     switch (t.kind) {
-    case TweenKind::Position: {
-        auto& p = go.AddComponent<engine::TweenPosition>();
-        p.from = t.from;
-        p.to = t.to;
-        tween = &p;
-        break;
-    }
-    case TweenKind::Rotation: {
-        auto& r = go.AddComponent<engine::TweenRotation>();
-        r.from = t.from;
-        r.to = t.to;
-        tween = &r;
-        break;
-    }
-    case TweenKind::Scale: {
-        auto& s = go.AddComponent<engine::TweenScale>();
-        s.from = t.from;
-        s.to = t.to;
-        tween = &s;
-        break;
-    }
-    case TweenKind::Color: {
-        auto& c = go.AddComponent<engine::TweenColor>();
-        c.from = t.fromColor;
-        c.to = t.toColor;
-        tween = &c;
-        break;
-    }
-    case TweenKind::Fill: {
-        auto& f = go.AddComponent<engine::TweenFill>();
-        f.from = t.fromFill;
-        f.to = t.toFill;
-        tween = &f;
-        break;
-    }
+    case TweenKind::Position: tween = &Added<engine::TweenPosition>(go, t.from, t.to); break;
+    case TweenKind::Rotation: tween = &Added<engine::TweenRotation>(go, t.from, t.to); break;
+    case TweenKind::Scale: tween = &Added<engine::TweenScale>(go, t.from, t.to); break;
+    case TweenKind::Color: tween = &Added<engine::TweenColor>(go, t.fromColor, t.toColor); break;
+    case TweenKind::Fill: tween = &Added<engine::TweenFill>(go, t.fromFill, t.toFill); break;
     case TweenKind::Letters: {
-        auto& l = go.AddComponent<engine::TweenLetters>();
-        l.text = t.text;
-        tween = &l;
+        auto& letters = go.AddComponent<engine::TweenLetters>();
+        letters.text = t.text;
+        tween = &letters;
         break;
     }
     }
