@@ -92,6 +92,24 @@ TEST(ScreenLayout, BadLayoutsAreRefusedNamingFileAndPath) {
     }
 }
 
+TEST(ScreenLayout, BadThemesAreRefusedAndMissingColoursNamed) {
+    struct Case { const char* text; const char* expected; };
+    const Case cases[] = {
+        {R"({"colors": [1]})", "theme.json: colors: must be an object of colour names"},
+        {R"({"colors": {"accent": "orange"}})", "theme.json: colors.accent: must be a colour"},
+        {R"({"colors": {}, "curves": {"bump": [[0, 0, 0, 0]]}})", "theme.json: curves.bump: must be a curve name or a list"},
+        {R"({"colors": {}, "fonts": {}})", "theme.json: (top): unknown key \"fonts\""},
+    };
+    for (const Case& c : cases) {
+        auto theme = ParseTheme(c.text, "theme.json");
+        ASSERT_FALSE(theme.ok()) << c.text;
+        EXPECT_NE(theme.error().find(c.expected), std::string::npos) << theme.error();
+    }
+    const Theme theme = TestTheme();
+    EXPECT_TRUE(theme.Require({"accent", "dim"}).ok());
+    EXPECT_EQ(theme.Require({"accent", "bossRed"}).error(), "theme.json: colors: the colour \"bossRed\" is missing");
+}
+
 TEST(ScreenLayout, MangledShippedScreensNeverCrashTheReader) {
     const std::filesystem::path ui = std::filesystem::path(gameplay::testing::GameAssetsDir()) / "ui";
     auto theme = LoadTheme(ui / "theme.json");
