@@ -222,6 +222,21 @@ TEST(ScreenLayout, BuildsWhatTheLayoutSaysAndBindsButtonsByHandlerName) {
     EXPECT_FLOAT_EQ(pulse->curve.Evaluate(0.3f), 1.0f);
     EXPECT_TRUE(bob->enabled());
     EXPECT_EQ(bob->style, engine::TweenStyle::PingPong);
+
+    // A template copied at run time: each copy a whole object with its children and button.
+    const LayoutNode* go = layout->Find("BtnGo");
+    ASSERT_NE(go, nullptr);
+    engine::GameObject& row = scene.CreateObject("Row", &canvas.transform());
+    for (int i = 0; i < 3; ++i) {
+        auto copy = screen.BuildOne(scene, row.transform(), *layout, *go, actions);
+        ASSERT_TRUE(copy.ok()) << copy.error();
+        ASSERT_NE(copy.value()->GetComponent<engine::Button>(), nullptr);
+        EXPECT_EQ(copy.value()->transform().childCount(), 1u);
+    }
+    EXPECT_EQ(row.transform().childCount(), 3u);
+    EXPECT_EQ(screen.Find("BtnGo"), &button->gameObject()) << "the first built keeps the name";
+    EXPECT_FALSE(screen.BuildOne(scene, row.transform(), *layout, *go, none).ok());
+    EXPECT_EQ(row.transform().childCount(), 3u);
 }
 
 /// A game built from a copy of the assets whose HUD layout a test edits.
