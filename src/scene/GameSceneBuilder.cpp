@@ -34,6 +34,7 @@
 #include "scene/Hud.h"
 #include "scene/IconBaker.h"
 #include "scene/Prefabs.h"
+#include "scene/art/GameSprites.h"
 #include "services/BridgeController.h"
 
 namespace scene {
@@ -63,8 +64,8 @@ class Backdrop : public engine::Component {
 public:
     engine::Camera* camera = nullptr;
     gameplay::GamePlayCTl* game = nullptr;
-    Color normal;   ///< the bottom of the background between boss turns
-    Color boss;     ///< and during them
+    Color normal;   ///< the gradient's bottom colour, and what it turns to in boss turns
+    Color boss;
     float blend = 0;
     void Update() override {
         if (!camera || !game) return;
@@ -109,6 +110,7 @@ void BuildAtlas(engine::Scene& scene, const GameAssets& assets, const gameplay::
     engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
     if (atlas.Find(engine::Sprites::kWhite)) return;   // a scene built before in this process
     engine::RegisterStandardSprites(atlas);
+    art::RegisterGameSprites(atlas);
     AddHudSprites(atlas);
     std::vector<art::KnifeIconName> now, later;
     const int current = func.CurrentWeapon();
@@ -165,6 +167,9 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     cameraObject.transform().SetPosition(kCameraPosition);
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.orthographicSize = gameplay::FieldTuning::kCameraHalfHeight;
+    camera.clear = engine::CameraClear::Gradient;
+    camera.gradientTop = data.background.top;
+    camera.gradientBottom = data.background.bottom;
     // The column stands in depth behind the current wheel; everything behind the gap between the
     // current wheel and the next is cut off, so that only the wheel in play shows its knives.
     camera.farClip = kPoolRootPosition.z + kColumnCut - kCameraPosition.z;
@@ -229,8 +234,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     menu.gamePlay = &g;
 
     const ui::Theme& theme = assetsHolder.screens.theme;
-    if (auto colours = theme.Require({"white", "bossRed", "backgroundTop", "backgroundBottom", "backgroundBoss"});
-        !colours) {
+    if (auto colours = theme.Require({"white", "bossRed"}); !colours) {
         engine::Log::Error("The game cannot start: " + colours.error());
         return false;
     }
@@ -308,10 +312,8 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     auto& backdrop = cameraObject.AddComponent<Backdrop>();
     backdrop.camera = &camera;
     backdrop.game = &g;
-    camera.gradientTop = theme.Color("backgroundTop");
-    camera.gradientBottom = theme.Color("backgroundBottom");
-    backdrop.normal = theme.Color("backgroundBottom");
-    backdrop.boss = theme.Color("backgroundBoss");
+    backdrop.normal = data.background.bottom;
+    backdrop.boss = data.background.bossBottom;
 
     if (options.autoplay) {
         auto& bot = scene.CreateObject("Autoplay").AddComponent<gameplay::Autoplay>();
