@@ -33,8 +33,7 @@
 #include "scene/Hud.h"
 #include "scene/IconBaker.h"
 #include "scene/Prefabs.h"
-#include "sdk/utils/Singleton.h"             // SingletonScene
-#include "services/BridgeController.h"
+#include "scene/ServicesBuilder.h"
 
 namespace scene {
 
@@ -195,9 +194,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     assetsHolder.pool = std::make_unique<engine::Pool>(scene, assetsHolder.prefabs, poolRoot.transform());
 
     // Services and menu first, so that the run controller finds them.
-    GameObject& services = scene.CreateObject("Bridge");
-    services.AddComponent<Pivra::Utils::SingletonScene>();   // single instances are found and made here
-    services.AddComponent<Tessaro::Bridge::BridgeController>();
+    BuildServices(scene);
     GameObject& menuObject = scene.CreateObject("MainMenu");
     auto& menu = menuObject.AddComponent<menus::MainMenu>();
     menu.audioSource_ = &menuObject.AddComponent<engine::AudioSource>();
