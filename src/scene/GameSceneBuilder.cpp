@@ -194,7 +194,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     assetsHolder.pool = std::make_unique<engine::Pool>(scene, assetsHolder.prefabs, poolRoot.transform());
 
     // Services and menu first, so that the run controller finds them.
-    BuildServices(scene);
+    BuildServices(scene, options.fixedStep);
     GameObject& menuObject = scene.CreateObject("MainMenu");
     auto& menu = menuObject.AddComponent<menus::MainMenu>();
     menu.audioSource_ = &menuObject.AddComponent<engine::AudioSource>();

@@ -18,7 +18,7 @@
 
 namespace scene {
 
-void BuildServices(engine::Scene& scene) {
+void BuildServices(engine::Scene& scene, bool fixedStep) {
     engine::GameObject& bridge = scene.CreateObject("BridgeController");
     bridge.AddComponent<Pivra::Utils::SingletonScene>();   // single instances are found and made here
     bridge.AddComponent<Tessaro::Bridge::BridgeController>();
@@ -39,6 +39,14 @@ void BuildServices(engine::Scene& scene) {
     scene.CreateObject("GameConfig").AddComponent<Pivra::Utils::GameConfig>();
     scene.CreateObject("Toast").AddComponent<Pivra::Utils::Toast>();
     scene.CreateObject("AndroidBackButtonHandler").AddComponent<Pivra::Utils::AndroidBackButtonHandler>();
+    using Pivra::Utils::AndroidBackButtonHandler;
+    if (fixedStep) {
+        const double start = AndroidBackButtonHandler::GetCurrentTimeInMills();
+        AndroidBackButtonHandler::SetClock(
+            [&scene, start] { return start + scene.time().realtimeSinceStartup() * 1000.0; });
+    } else {
+        AndroidBackButtonHandler::SetClock(nullptr);
+    }
 }
 
 }  // namespace scene
