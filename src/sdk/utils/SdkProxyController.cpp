@@ -73,7 +73,14 @@ void SdkProxyController::OnApplicationPause(bool paused) {
 
 void SdkProxyController::OnApplicationQuit() { SetLastTime(); }
 
-Api::SdkProxy& SdkProxyController::Facade() { return facade ? *facade : Api::SdkProxy::Instance(); }
+Api::SdkProxy& SdkProxyController::Facade() { return facade_ ? *facade_ : Api::SdkProxy::Instance(); }
+
+void SdkProxyController::UseFacade(Api::SdkProxy* facade) {
+    facade_ = facade;
+    if (!isInitialized_) return;
+    UnsubscribeAll();
+    SubscribeAll(Facade());
+}
 
 void SdkProxyController::Initialize() {
     if (isInitialized_) return;

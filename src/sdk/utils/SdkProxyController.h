@@ -67,9 +67,10 @@ public:
     SdkProxyController();
     ~SdkProxyController() override;
 
-    /// The facade this controller drives; nullptr (the default) means Api::SdkProxy::Instance().
-    /// A host or a test may name another before Initialize.
-    Api::SdkProxy* facade = nullptr;
+    /// Names the facade this controller drives; nullptr (the default) means
+    /// Api::SdkProxy::Instance(). Once initialized, the subscriptions move to the new facade.
+    /// For hosts and tests that run more than one SDK backend in a process. Main thread.
+    void UseFacade(Api::SdkProxy* facade);
 
     /// A pay id slot for callers; nothing here reads or writes it.
     std::int32_t payId = 0;
@@ -233,6 +234,7 @@ private:
     CallbackSlot<const Api::FailedEventArgs&> OnExcodeFailure_;
     CallbackSlot<> OnExcodeCanceled_;
 
+    Api::SdkProxy* facade_ = nullptr;
     bool isInitialized_ = false;
     bool isStart_ = false;
     std::atomic<bool> payPending_{false};

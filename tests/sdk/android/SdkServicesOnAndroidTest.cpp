@@ -28,7 +28,7 @@ protected:
         AndroidSdk::SetUp();
         engine::PlatformServices::SetCurrent(&platform);
         controller = &scene->CreateObject("SdkProxyController").AddComponent<SdkProxyController>();
-        controller->facade = &facade;
+        controller->UseFacade(&facade);
     }
     void TearDown() override {
         scene.reset();
