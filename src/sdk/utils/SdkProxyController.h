@@ -69,7 +69,8 @@ public:
 
     /// Names the facade this controller drives; nullptr (the default) means
     /// Api::SdkProxy::Instance(). Once initialized, the subscriptions move to the new facade.
-    /// For hosts and tests that run more than one SDK backend in a process. Main thread.
+    /// For hosts and tests that run more than one SDK backend in a process. `facade` must
+    /// outlive the controller. Main thread.
     void UseFacade(Api::SdkProxy* facade);
 
     /// A pay id slot for callers; nothing here reads or writes it.
