@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/java/JavaObject.h"    // JavaValue: arguments of CallAndroid
 #include "engine/storage/Json.h"       // JsonValue: exchange-code awards, pay points as JSON
 #include "sdk/api/AdPosition.h"
 #include "sdk/api/FailedEventArgs.h"
@@ -141,9 +140,10 @@ public:
     void OpenPrivacy();
     void OpenHelp();
     void OnMoreGames();
-    /// Calls the instance method `method` of the current Android activity with `args` (at most
-    /// four). Does nothing off Android; a failure is caught and logged.
-    void CallAndroid(const std::string& method, const std::vector<engine::java::JavaValue>& args = {});
+    /// Calls the instance method `method` of the current Android activity, without arguments
+    /// (the activity's methods the game calls take none). Does nothing off Android (and in a
+    /// build without the Java bridge); a failure is caught and logged.
+    void CallAndroid(const std::string& method);
 
     // --- app and channel information (asked afresh every time) ---
     Api::Text GetAppInfo(const std::string& k, const std::string& defVal);
