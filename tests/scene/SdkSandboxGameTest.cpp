@@ -1,5 +1,6 @@
-// Purchases in the built game against the desktop sandbox and its payment sheet: the sheet
-// pauses the game, and its pay, fail and cancel buttons reach the caller as the services say.
+// The built game against the desktop sandbox and its screens: the payment sheet pauses the
+// game, its pay, fail and cancel buttons reach the caller as the services say, and the run's
+// own ad requests (the boss multiplier video, the interstitials) go through the ad screen.
 #include <gtest/gtest.h>
 
 #include "engine/platform/PlatformServices.h"
@@ -17,7 +18,7 @@ namespace {
 
 using Tessaro::Bridge::BridgeController;
 
-class SdkPurchaseFlow : public gameplay::testing::GameFixture {
+class SdkSandboxGame : public gameplay::testing::GameFixture {
 protected:
     void SetUp() override {
         engine::PlatformServices::SetCurrent(&platform_);
@@ -59,7 +60,7 @@ protected:
     std::vector<std::string> granted_;
 };
 
-TEST_F(SdkPurchaseFlow, TheSheetPausesTheGameAndPayCompletesThePurchase) {
+TEST_F(SdkSandboxGame, TheSheetPausesTheGameAndPayCompletesThePurchase) {
     engine::LogCapture log;
     Buy("knife_3d_vip_599");
     ASSERT_TRUE(Active("PnlSdkSandboxPay"));
@@ -74,7 +75,7 @@ TEST_F(SdkPurchaseFlow, TheSheetPausesTheGameAndPayCompletesThePurchase) {
     EXPECT_EQ(granted_, std::vector<std::string>{"knife_3d_vip_599"});
 }
 
-TEST_F(SdkPurchaseFlow, FailAndCancelCompleteNothing) {
+TEST_F(SdkSandboxGame, FailAndCancelCompleteNothing) {
     engine::LogCapture log;
     Buy("remove_ads_199");
     Click("BtnSandboxFail");
@@ -88,7 +89,7 @@ TEST_F(SdkPurchaseFlow, FailAndCancelCompleteNothing) {
     EXPECT_FALSE(Pivra::Utils::SdkProxyController::Instance()->IsPayPending());
 }
 
-TEST_F(SdkPurchaseFlow, TwoPurchasesInQuickSuccessionGrantOnlyTheFirstForItsPrice) {
+TEST_F(SdkSandboxGame, TwoPurchasesInQuickSuccessionGrantOnlyTheFirstForItsPrice) {
     engine::LogCapture log;
     BridgeController::instance->PurchaseProduct("knife_pack_1_099", [this](const std::string& id) { granted_.push_back(id); });
     BridgeController::instance->PurchaseProduct("knife_3d_vip_599", [this](const std::string& id) { granted_.push_back(id); });
@@ -100,6 +101,30 @@ TEST_F(SdkPurchaseFlow, TwoPurchasesInQuickSuccessionGrantOnlyTheFirstForItsPric
     Click("BtnSandboxPay");
     Settle();
     EXPECT_EQ(granted_, std::vector<std::string>{"knife_pack_1_099"});
+}
+
+TEST_F(SdkSandboxGame, TheBossMultiplierVideoPaysAndInterstitialsShowOnTheAdScreen) {
+    engine::LogCapture log;
+    Click("BtnPlay");
+    Settle();
+    ASSERT_TRUE(Active("PnlSdkSandboxAd"));   // the menu's interstitial on Play
+    Click("BtnSandboxClose");
+    Settle();
+    for (int n = 0; n < 4; ++n) {
+        BreakCurrent();
+        ASSERT_TRUE(WaitForKnife());
+    }
+    BreakCurrent();
+    Seconds(2.6);
+    ASSERT_TRUE(Active("UI/PnlBossDF"));
+    const int before = func().Coin();
+    Click("BtnXCoin");
+    Settle();
+    ASSERT_TRUE(Active("PnlSdkSandboxAd"));
+    Click("BtnSandboxWatch");
+    Settle();
+    EXPECT_EQ(func().Coin() - before, game().CoinUCanGet_ * game().XCoin_);
+    EXPECT_TRUE(log.Contains("HandleRewardVideoRewarded event received for 1 coin"));
 }
 
 TEST(SdkSandboxAsset, ReportsTheGamesPackageName) {
