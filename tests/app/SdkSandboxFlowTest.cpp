@@ -127,6 +127,8 @@ TEST_F(SdkSandboxFlow, RemovedAdsMakeNoAdUnitsAfterARestart) {
                              "sandbox: load rewarded video", "sandbox: show banner"})
         EXPECT_FALSE(Logged(r, line)) << line;
     EXPECT_TRUE(Logged(r, "=====Banner Show success!====="));
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(r.states[0]["sdk"], json({{"initialized", true}, {"payPending", false}, {"adsRemoved", true}}));
 }
 
 TEST_F(SdkSandboxFlow, BackOnceTwiceAndAfterThreeSeconds) {

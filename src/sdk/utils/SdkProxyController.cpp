@@ -127,8 +127,10 @@ void SdkProxyController::Pay(std::int32_t id, const std::string& payCode, const 
     OnPaySuccess_.Store(std::move(onSuccess));
     OnPayFailure_.Store(std::move(onFailure));
     OnPayCanceled_.Store(std::move(onCancel));
-    payPending_.store(true, std::memory_order_release);
-    Facade().Pay(id, payCode, payName, payPrice);
+    // Without a platform client no outcome will ever come, so nothing is left pending.
+    Api::SdkProxy& sdk = Facade();
+    payPending_.store(sdk.client() != nullptr, std::memory_order_release);
+    sdk.Pay(id, payCode, payName, payPrice);
 }
 
 void SdkProxyController::CheckPay(std::int32_t id, Callback onSuccess, FailureCallback onFailure) {

@@ -87,7 +87,7 @@ public:
     /// True once the controller has started (gates saving the last-active time on pause).
     bool IsStart() const { return isStart_; }
     /// True from a Pay until a pay outcome (success, failure or cancel, of that payment or of a
-    /// CheckPay) arrives. Any thread.
+    /// CheckPay) arrives; never without a platform client, which reports no outcomes. Any thread.
     bool IsPayPending() const { return payPending_.load(std::memory_order_acquire); }
 
     void Awake() override;
