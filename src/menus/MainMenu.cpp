@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/l10n/Localization.h"
 #include "engine/ui/Label.h"
 #include "gameplay/Circle.h"
@@ -132,6 +133,20 @@ void MainMenu::BackHome() {
     SetActive(PnlUIMainMenu_, true);
     PlaySoundButton_();
     ShowBest();
+}
+
+void MainMenu::ShowShopKnife() {
+    if (!PnlShopKnife_) PnlShopKnife_ = scene().Find("PnlShopKnife");
+    if (!PnlShopKnife_) {
+        engine::Log::Warn("ShowShopKnife: the scene has no knife shop panel");
+        return;
+    }
+    if (PnlShopKnife_->activeSelf()) {
+        if (auto* bridge = Tessaro::Bridge::BridgeController::instance) bridge->ShowIntersitialAd();
+        PnlShopKnife_->SetActive(false);
+    } else {
+        PnlShopKnife_->SetActive(true);
+    }
 }
 
 }  // namespace menus

@@ -43,6 +43,8 @@ public:
     engine::Label* TxtBestLevel_ = nullptr;
     engine::Label* TxtBestScoreChallennges_ = nullptr;
     engine::Label* Coin_ = nullptr;                 ///< the coin counter
+    /// The knife shop's panel; found by its name "PnlShopKnife" when not set.
+    engine::GameObject* PnlShopKnife_ = nullptr;
     engine::AudioSource* audioSource_ = nullptr;
     engine::AudioClipPtr clickSound;
     gameplay::GamePlayCTl* gamePlay = nullptr;
@@ -63,12 +65,16 @@ public:
     void SetCoin(int coin) override;
     void CheckIfEnoughMoneyToBuyKnife() override;
     void PlaySoundButton_() override;
+    /// Called by the shop after a VIP purchase or re-lock; the VIP panel needs nothing then.
+    void HidePnlVip() {}
 
     /// Button handlers.
     void PlayGame();
     void PlayGameChallenges();
     void ReplayGame();
     void BackHome();
+    /// Opens the knife shop's panel, or closes it (with an interstitial).
+    void ShowShopKnife();
 
 private:
     void StartRun();

@@ -28,11 +28,13 @@
 #include "gameplay/Func.h"
 #include "gameplay/GamePlayCTl.h"
 #include "menus/MainMenu.h"
+#include "menus/ShopKnife.h"
 #include "scene/GameAssets.h"
 #include "scene/GameState.h"
 #include "scene/Hud.h"
 #include "scene/IconBaker.h"
 #include "scene/Prefabs.h"
+#include "scene/ShopPanel.h"
 #include "services/BridgeController.h"
 
 namespace scene {
@@ -236,6 +238,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     actions.home = [&menu] { menu.BackHome(); };
     actions.play = [&menu] { menu.PlayGame(); };
     actions.playChallenges = [&menu] { menu.PlayGameChallenges(); };
+    actions.showShop = [&menu] { menu.ShowShopKnife(); };
     Hud hud = BuildHud(scene, data, actions);
     g.TxtScore_ = hud.txtScore;
     g.TxtStage_ = hud.txtStage;
@@ -269,10 +272,12 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     menu.TxtBestLevel_ = hud.txtBestLevel;
     menu.TxtBestScoreChallennges_ = hud.txtBestScoreChallenges;
     menu.Coin_ = hud.txtCoins;
-    // The shop puts the chosen knife's picture on the bars when it shows a knife; until the shop
-    // exists the scene does it for the knife in use.
-    std::string icon = func.NodeWeaponShop(func.CurrentWeapon())["NameSprite"].AsString();
-    g.SetSpriteKnifeBar(icon.empty() ? "Knife1" : icon);
+    // The shop builds its cells now, so the knife bars show the chosen knife from the first run.
+    ShopActions shopActions;
+    shopActions.close = [&menu] { menu.ShowShopKnife(); };
+    menus::ShopKnife& shop = BuildShopPanel(scene, *hud.canvas, assetsHolder, g, menu, shopActions);
+    menu.PnlShopKnife_ = &shop.gameObject();
+    engine::AddStateMember(scene, "shop", [&shop] { return shop.StateJson(); });
 
     // The start screen's centrepiece: a wheel with a few knives, turning slowly where the run's
     // wheel will stand.

@@ -16,6 +16,7 @@
 #include "engine/ui/UiCollider.h"
 #include "engine/ui/Widget.h"
 #include "scene/SceneData.h"
+#include "scene/UiBuilder.h"
 
 namespace scene {
 
@@ -30,62 +31,6 @@ namespace {
 const Color kAccent = Color::Hex(0xff8a00);
 const Color kBossRed = Color::Hex(0xe53935);
 const Color kGold = Color::Hex(0xffc83d);
-const Color kDim{0.05f, 0.04f, 0.12f, 0.72f};
-
-struct Builder {
-    engine::Scene& scene;
-
-    GameObject& Node(const std::string& name, GameObject& parent, Vec2 pos = {0, 0}) {
-        GameObject& go = scene.CreateObject(name, &parent.transform());
-        go.transform().SetLocalPosition({pos.x, pos.y, 0});
-        return go;
-    }
-    engine::Label& Text(const std::string& name, GameObject& parent, Vec2 pos, const std::string& text, float size,
-                        bool bold = true, int depth = 10) {
-        GameObject& go = Node(name, parent, pos);
-        auto& label = go.AddComponent<engine::Label>(text, size);
-        label.SetBold(bold);
-        label.SetDepth(depth);
-        return label;
-    }
-    engine::Label& Term(const std::string& name, GameObject& parent, Vec2 pos, const std::string& term, float size,
-                        bool bold = true, int depth = 10) {
-        engine::Label& label = Text(name, parent, pos, "", size, bold, depth);
-        label.SetTerm(term);
-        return label;
-    }
-    engine::Sprite& Picture(const std::string& name, GameObject& parent, Vec2 pos, const char* sprite, Vec2 size,
-                            Color color = {1, 1, 1, 1}, int depth = 0) {
-        GameObject& go = Node(name, parent, pos);
-        auto& s = go.AddComponent<engine::Sprite>(sprite);
-        s.SetSize(size);
-        s.SetColor(color);
-        s.SetDepth(depth);
-        return s;
-    }
-    GameObject& Button(const std::string& name, GameObject& parent, Vec2 pos, const char* sprite, Vec2 size, Color color,
-                       std::function<void()> onClick, int depth = 5) {
-        engine::Sprite& s = Picture(name, parent, pos, sprite, size, color, depth);
-        if (std::string(sprite) == Sprites::kPill) s.SetType(engine::SpriteType::Sliced);
-        s.gameObject().AddComponent<engine::UiCollider>();
-        s.gameObject().AddComponent<engine::Button>(std::move(onClick));
-        return s.gameObject();
-    }
-    /// A full-screen dim cover that also keeps presses from reaching what lies under it.
-    void Dim(GameObject& panel, Color color = kDim) {
-        engine::Sprite& s = Picture("Dim", panel, {0, 0}, Sprites::kWhite, {2400, 3200}, color, -5);
-        s.gameObject().AddComponent<engine::UiCollider>();
-    }
-    GameObject& Panel(const std::string& name, GameObject& parent, int depth, bool active) {
-        GameObject& go = Node(name, parent);
-        go.AddComponent<engine::Panel>(depth);
-        // An empty rectangle of its own keeps the hit depth of the panel's children their own.
-        go.AddComponent<engine::Widget>().SetSize({0, 0});
-        go.SetActive(active);
-        return go;
-    }
-};
-
 /// Keeps a label whose text changes at run time (the stage label with a long boss name) within
 /// `maxWidth` canvas pixels by scaling it down; measures only when the printed width changes.
 class FitWidth : public engine::Component {
@@ -143,7 +88,7 @@ void AddHudSprites(engine::SpriteAtlas& atlas) {
 }
 
 Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& actions) {
-    Builder b{scene};
+    UiBuilder b{scene};
     Hud hud;
     GameObject& canvas = scene.CreateObject("UI");
     canvas.AddComponent<engine::Canvas>();
@@ -338,6 +283,11 @@ Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& acti
     b.Term("Text", btnChallenges, {0, 0}, "Challenges", 40, true, 7);
     hud.txtBestLevel = &b.Text("TxtBestLevel", menu, {-90, -585}, "", 28, false);
     hud.txtBestScoreChallenges = &b.Text("TxtBestScoreChallennges", menu, {110, -585}, "", 28, false);
+    if (actions.showShop) {
+        GameObject& shop = b.Button("BtnShowShopKnife", menu, {-270, -585}, Sprites::kButtonRound, {104, 104},
+                                    Color::Hex(0x5b4a8a), actions.showShop);
+        b.Picture("Icon", shop, {0, 0}, Sprites::kIconShop, {60, 60}, {1, 1, 1, 1}, 6);
+    }
     return hud;
 }
 

@@ -24,7 +24,8 @@ struct SceneData;
 
 /// What the panels' buttons call.
 struct HudActions {
-    std::function<void()> noThank, watchVideoToContinue, replay, home, xCoinVideo, continueBoss, play, playChallenges;
+    std::function<void()> noThank, watchVideoToContinue, replay, home, xCoinVideo, continueBoss, play, playChallenges,
+        showShop;
 };
 
 /// References into the built screens.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,7 @@ protected:
         engine::MainThread::MarkCurrent();
         engine::Prefs::Close();
         engine::Prefs::DeleteAll();
+        if (beforeBuild) beforeBuild();
         engine::Localization::Load(std::filesystem::path(GameAssetsDir()) / "l10n");
         engine::Localization::SetLanguage("en");
         input_ = std::make_unique<engine::Input>();
@@ -153,6 +155,8 @@ protected:
         return false;
     }
 
+    /// Runs on the fresh profile just before the scene is built (a profile a test starts from).
+    std::function<void()> beforeBuild;
     std::unique_ptr<engine::Input> input_;
     CountingAudio* audio_ = nullptr;   ///< owned by the scene
     std::unique_ptr<engine::Scene> scene_;
