@@ -38,13 +38,13 @@ constexpr float kViewportY = -72;
 const Vec2 kCellSpacing{206, 152};        ///< from one cell's centre to the next
 const Vec2 kCellSize{188, 138};
 constexpr float kIconTilt = -45;          ///< degrees: the knives lie across their cells
-constexpr float kCounterY = 262;
+constexpr float kCounterY = 250;
 constexpr float kDotsY = -404;
 constexpr float kDotSpacing = 34;
 constexpr float kButtonsY = -522;
 constexpr float kTopY = 585;
 /// Where the preview knife stands (canvas y) and its size in world units per model unit.
-constexpr float kPreviewY = 440;
+constexpr float kPreviewY = 452;
 constexpr float kPreviewScale = 1.5f;
 constexpr float kPreviewDepth = 6;        ///< world units in front of the play field's camera
 constexpr float kPreviewTurnSeconds = 7;  ///< one slow turn, real time

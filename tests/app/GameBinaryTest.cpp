@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/storage/Prefs.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -155,4 +157,73 @@ TEST_F(GameBinary, OffscreenRunWritesAScreenshot) {
     const std::string png = ReadFile(shot);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// The shop end to end: a swipe to the second page, a paid draw there, a run thrown with the new
+// knife, and the knife still chosen after a relaunch.
+TEST_F(GameBinary, AKnifeDrawnInTheShopIsThrownAndKeptAfterARelaunch) {
+    fs::create_directories(dir_ / "data" / "data");
+    ASSERT_TRUE(engine::Prefs::Open(dir_ / "data" / "data" / "prefs.sqlite"));
+    engine::Prefs::SetInt("Coin", 300);
+    engine::Prefs::Close();
+
+    const Outcome r = Script(
+        "frames 30\nclick BtnShowShopKnife\nframes 5\n"
+        "drag 200 -60 -200 -60\nwait 1\nstate\n"
+        "click BtnUnLock\nframes 3\nstate\nwait 3\nstate\n"
+        "click BtnShowShopKnife\nframes 5\nclick BtnPlay\nframes 10\ntap\nwait 1\nstate\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 4u) << r.out;
+    const json& centred = r.states[0]["shop"];
+    EXPECT_EQ(centred["page"], 1);
+    EXPECT_EQ(centred["drawPrice"], 250);
+    EXPECT_EQ(r.states[0]["labels"]["TxtCoin"], "-250");
+
+    const json& drawing = r.states[1];
+    EXPECT_TRUE(drawing["shop"]["drawRunning"].get<bool>());
+    EXPECT_NE(std::find(drawing["panels"].begin(), drawing["panels"].end(), "BoxChan"), drawing["panels"].end());
+    EXPECT_EQ(drawing["game"]["profile"]["Coin"], 50);
+
+    const json& drawn = r.states[2];
+    EXPECT_FALSE(drawn["shop"]["drawRunning"].get<bool>());
+    const int won = drawn["game"]["profile"]["CurrentWeapon"];
+    EXPECT_TRUE(won >= 13 && won <= 22) << won;   // the second page's knives that are not VIP
+    EXPECT_EQ(drawn["game"]["profile"]["Weapon"], json::array({1, won}));
+    EXPECT_EQ(drawn["labels"]["TxtNumKnifeHave"], "1/60");
+
+    const json& played = r.states[3]["game"];
+    EXPECT_EQ(played["knife"], won);
+    EXPECT_GE(played["score"].get<int>() + played["runsEnded"].get<int>(), 1) << "the knife was thrown";
+
+    const Outcome again = Script("frames 5\nstate\nquit\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    ASSERT_EQ(again.states.size(), 1u);
+    EXPECT_EQ(again.states[0]["game"]["knife"], won);
+    EXPECT_EQ(again.states[0]["shop"]["selected"], won);
+    EXPECT_EQ(again.states[0]["game"]["profile"]["Coin"], 50);
+}
+
+// Offscreen pictures of the shop: the first page, the last page and a draw under way.
+TEST_F(GameBinary, OffscreenShopScreenshots) {
+    fs::create_directories(dir_ / "data" / "data");
+    ASSERT_TRUE(engine::Prefs::Open(dir_ / "data" / "data" / "prefs.sqlite"));
+    engine::Prefs::SetInt("Coin", 2000);
+    engine::Prefs::Close();
+    const fs::path first = dir_ / "shop-first.png", last = dir_ / "shop-last.png", draw = dir_ / "shop-draw.png";
+    std::string script = "frames 20\nclick BtnShowShopKnife\nframes 10\nscreenshot " + first.string() + "\n";
+    for (int i = 0; i < 4; ++i) script += "drag 200 -60 -200 -60\nwait 0.35\n";
+    script += "screenshot " + last.string() + "\nclick BtnUnLock\nwait 0.3\nscreenshot " + draw.string() + "\nstate\n";
+    const Outcome r = Start({"--offscreen", "--fixed-step", "--seed", "7", "--data-dir", (dir_ / "data").string(),
+                             "--script", "-"},
+                            script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const fs::path& shot : {first, last, draw}) {
+        const std::string png = ReadFile(shot);
+        ASSERT_GT(png.size(), 8u) << shot;
+        EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << shot;
+    }
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(r.states[0]["shop"]["page"], 4);
+    EXPECT_TRUE(r.states[0]["shop"]["drawRunning"].get<bool>());
+    EXPECT_NE(ReadFile(first), ReadFile(last));
 }

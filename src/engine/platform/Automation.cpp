@@ -103,6 +103,22 @@ ScriptRunner::Step ScriptRunner::Next() {
             pending_ = {};
             break;
         }
+        case Pending::Kind::Drag: {
+            Input& input = host_.input();
+            const int phase = pending_.phase++;
+            if (phase == 0) {
+                input.InjectPointerDown(pending_.at);
+            } else if (phase <= pending_.steps) {
+                const float f = float(phase) / float(pending_.steps);
+                input.InjectPointerMove(pending_.at + (pending_.to - pending_.at) * f);
+            } else if (phase == pending_.steps + 1) {
+                input.InjectPointerUp(pending_.to);
+            } else {
+                pending_ = {};
+                break;
+            }
+            return Step::RunFrame;
+        }
         }
 
         std::string line;
@@ -162,6 +178,21 @@ std::optional<ScriptRunner::Step> ScriptRunner::Execute(const std::string& line)
         pending_ = {};
         pending_.kind = Pending::Kind::Press;
         pending_.at = target.canvasPoint;
+        return std::nullopt;
+    }
+    if (command == "drag") {
+        if (w.size() != 5 && w.size() != 6) return Fail("drag needs X1 Y1 X2 Y2 [FRAMES]");
+        double v[4] = {};
+        for (int i = 0; i < 4; ++i)
+            if (!ParseDouble(w[std::size_t(i) + 1], v[i])) return Fail(fmt::format("bad number \"{}\"", w[std::size_t(i) + 1]));
+        std::int64_t steps = 8;
+        if (w.size() == 6 && (!ParseCount(w[5], steps) || steps < 1 || steps > 600))
+            return Fail(fmt::format("bad frame count \"{}\" (1 to 600)", w[5]));
+        pending_ = {};
+        pending_.kind = Pending::Kind::Drag;
+        pending_.at = {float(v[0]), float(v[1])};
+        pending_.to = {float(v[2]), float(v[3])};
+        pending_.steps = int(steps);
         return std::nullopt;
     }
     if (command == "key") {

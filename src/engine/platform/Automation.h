@@ -8,6 +8,9 @@
 //                    origin at the centre, +y up); default the centre
 //   click NAME       the same press and release on the centre of the active, clickable button
 //                    whose object is named NAME (a path "A/B" also works)
+//   drag X1 Y1 X2 Y2 [FRAMES]
+//                    pointer down at the first point, moved in equal steps over FRAMES frames
+//                    (default 8) to the second, released there in the next frame (a swipe)
 //   key back         press (one frame) and release (the next) the back key
 //   state            print one line of JSON (see BuildStateLine)
 //   screenshot FILE  write a PNG of the last frame drawn (not when headless)
@@ -87,12 +90,14 @@ public:
 
 private:
     struct Pending {
-        enum class Kind { None, Frames, WaitUntil, Press } kind = Kind::None;
+        enum class Kind { None, Frames, WaitUntil, Press, Drag } kind = Kind::None;
         std::int64_t frames = 0;
         double until = 0;
         bool pointer = true;   ///< a pointer press, or the back key
         Vec2 at{0, 0};
         int phase = 0;         ///< 0: press next, 1: release next, 2: done after its frame
+        Vec2 to{0, 0};         ///< a drag's end
+        int steps = 0;         ///< a drag's moves; its phases run 0 (press) .. steps + 1 (release)
     };
     /// Runs one command line; returns a step when the line decides one (Quit, Failed).
     std::optional<Step> Execute(const std::string& line);
