@@ -13,6 +13,7 @@
 #include "gameplay/Coin.h"
 #include "gameplay/Func.h"
 #include "gameplay/GamePlayCTl.h"
+#include "gameplay/GameplayTuning.h"
 #include "gameplay/Knife.h"
 
 namespace gameplay {
@@ -120,8 +121,8 @@ void Circle::EndTween() {
     RoateCircle();
     if (tweenPosition_) tweenPosition_->ClearOnFinished();
     scene().time().SetTimeScale(1.0f);
-    scene().time().SetFixedDeltaTime(0.016666668f);
-    if (game && game->mainCamera) game->mainCamera->orthographicSize = 7.5f;
+    scene().time().SetFixedDeltaTime(FieldTuning::kFixedStep);
+    if (game && game->mainCamera) game->mainCamera->orthographicSize = FieldTuning::kCameraHalfHeight;
 }
 
 void Circle::TakeKnife(Knife* knife, const engine::Vec3& Posi) {

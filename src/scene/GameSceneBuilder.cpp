@@ -27,6 +27,7 @@
 #include "gameplay/Circle.h"
 #include "gameplay/Func.h"
 #include "gameplay/GamePlayCTl.h"
+#include "gameplay/GameplayTuning.h"
 #include "menus/MainMenu.h"
 #include "menus/ShopKnife.h"
 #include "scene/GameAssets.h"
@@ -51,7 +52,7 @@ const Vec3 kPoolRootPosition{0, -2.6f, 30};
 const Vec3 kPoolRootEuler{-90, 0, 0};
 /// The hand, in pool-root units: level with the knives stuck in the current wheel, near the
 /// bottom of the screen.
-const Vec3 kHandPosition{0, 1.0f + kKnifePlane * 300.0f, 7.7f};
+const Vec3 kHandPosition{0, gameplay::FieldTuning::kColumnTopY + kKnifePlane * gameplay::FieldTuning::kWheelScale, 7.7f};
 const Vec3 kCameraPosition{0, 0, -1.9f};
 /// World depth behind the pool root where the view ends: between the current wheel (local y 1)
 /// and the next one (local y -4), clear of both wheels' knives and apples.
@@ -64,8 +65,8 @@ class Backdrop : public engine::Component {
 public:
     engine::Camera* camera = nullptr;
     gameplay::GamePlayCTl* game = nullptr;
-    Color normal = Color::Hex(0x3b1f4e);
-    Color boss = Color::Hex(0x4a1626);
+    Color normal;   ///< the bottom of the background between boss turns
+    Color boss;     ///< and during them
     float blend = 0;
     void Update() override {
         if (!camera || !game) return;
@@ -165,7 +166,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     GameObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.transform().SetPosition(kCameraPosition);
     auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.orthographicSize = 7.5f;
+    camera.orthographicSize = gameplay::FieldTuning::kCameraHalfHeight;
     // The column stands in depth behind the current wheel; everything behind the gap between the
     // current wheel and the next is cut off, so that only the wheel in play shows its knives.
     camera.farClip = kPoolRootPosition.z + kColumnCut - kCameraPosition.z;
@@ -229,17 +230,31 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     g.SoundBossDf_ = assetsHolder.Sound("bossDefeated");
     menu.gamePlay = &g;
 
-    HudActions actions;
-    actions.noThank = [&g] { g.NoThank(); };
-    actions.watchVideoToContinue = [&g] { g.WacthVideoToContinue(); };
-    actions.xCoinVideo = [&g] { g.XCoinWatchVideo(); };
-    actions.continueBoss = [&g] { g.ContinueBossDF(); };
-    actions.replay = [&menu] { menu.ReplayGame(); };
-    actions.home = [&menu] { menu.BackHome(); };
-    actions.play = [&menu] { menu.PlayGame(); };
-    actions.playChallenges = [&menu] { menu.PlayGameChallenges(); };
-    actions.showShop = [&menu] { menu.ShowShopKnife(); };
-    Hud hud = BuildHud(scene, data, actions);
+    const ui::Theme& theme = assetsHolder.screens.theme;
+    if (auto colours = theme.Require({"white", "bossRed", "backgroundTop", "backgroundBottom", "backgroundBoss"});
+        !colours) {
+        engine::Log::Error("The game cannot start: " + colours.error());
+        return false;
+    }
+    g.labelColor = theme.Color("white");
+    g.bossColor = theme.Color("bossRed");
+    engine::UiActions actions;
+    actions.Add({{"NoThank", [&g] { g.NoThank(); }},
+                 {"WacthVideoToContinue", [&g] { g.WacthVideoToContinue(); }},
+                 {"XCoinWatchVideo", [&g] { g.XCoinWatchVideo(); }},
+                 {"ContinueBossDF", [&g] { g.ContinueBossDF(); }},
+                 {"ReplayGame", [&menu] { menu.ReplayGame(); }},
+                 {"BackHome", [&menu] { menu.BackHome(); }},
+                 {"PlayGame", [&menu] { menu.PlayGame(); }},
+                 {"PlayGameChallenges", [&menu] { menu.PlayGameChallenges(); }},
+                 {"ShowShopKnife", [&menu] { menu.ShowShopKnife(); }}});
+    AddShopActions(actions);
+    auto builtHud = BuildHud(scene, assetsHolder.screens, actions, data.knifeBarCells);
+    if (!builtHud) {
+        engine::Log::Error("The game cannot start: " + builtHud.error());
+        return false;
+    }
+    Hud& hud = builtHud.value();
     g.TxtScore_ = hud.txtScore;
     g.TxtStage_ = hud.txtStage;
     g.AllDots_ = hud.dots;
@@ -273,9 +288,12 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     menu.TxtBestScoreChallennges_ = hud.txtBestScoreChallenges;
     menu.Coin_ = hud.txtCoins;
     // The shop builds its cells now, so the knife bars show the chosen knife from the first run.
-    ShopActions shopActions;
-    shopActions.close = [&menu] { menu.ShowShopKnife(); };
-    menus::ShopKnife& shop = BuildShopPanel(scene, *hud.canvas, assetsHolder, g, menu, shopActions);
+    auto builtShop = BuildShopPanel(scene, hud, assetsHolder, g, menu);
+    if (!builtShop) {
+        engine::Log::Error("The game cannot start: " + builtShop.error());
+        return false;
+    }
+    menus::ShopKnife& shop = *builtShop.value();
     menu.PnlShopKnife_ = &shop.gameObject();
     engine::AddStateMember(scene, "shop", [&shop] { return shop.StateJson(); });
 
@@ -283,7 +301,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     // wheel will stand.
     if (auto* wheel = assetsHolder.pool->Spawn(WheelPrefab(0), &poolRoot.transform(), {0, 1, 0})
                           .GetComponent<gameplay::Circle>()) {
-        wheel->transform().SetLocalScale({300, 300, 300});
+        wheel->transform().SetLocalScale(Vec3(gameplay::FieldTuning::kWheelScale));
         wheel->SpawnCircle(1, engine::AnimationCurve::Linear(), data.tweens.menuWheelSeconds, 9, 360,
                            {30, 150, 270}, KnifePrefab(0), {90}, "Apple", engine::TweenStyle::Loop);
         wheel->RoateCircle();
@@ -302,6 +320,10 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     auto& backdrop = cameraObject.AddComponent<Backdrop>();
     backdrop.camera = &camera;
     backdrop.game = &g;
+    camera.gradientTop = theme.Color("backgroundTop");
+    camera.gradientBottom = theme.Color("backgroundBottom");
+    backdrop.normal = theme.Color("backgroundBottom");
+    backdrop.boss = theme.Color("backgroundBoss");
 
     if (options.autoplay) {
         auto& bot = scene.CreateObject("Autoplay").AddComponent<gameplay::Autoplay>();
@@ -318,7 +340,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
         bot.challengesShare = data.autoplay.challengesShare;
         bot.giveUpSeconds = data.autoplay.giveUpSeconds;
         bot.lookSeconds = data.autoplay.lookSeconds;
-        bot.wheelRadius = kWheelRadius * 300.0f;
+        bot.wheelRadius = kWheelRadius * gameplay::FieldTuning::kWheelScale;
     }
     engine::AddStateMember(scene, "game", [&g] { return GameStateJson(g); });
 
