@@ -7,7 +7,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/l10n/Localization.h"
-#include "engine/platform/PlatformServices.h"   // the toast
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "gameplay/Func.h"
@@ -17,6 +16,7 @@
 #include "menus/BtnKnifeInShop.h"
 #include "menus/MainMenu.h"
 #include "menus/ShopKnifePreview.h"
+#include "sdk/utils/Toast.h"
 #include "services/BridgeController.h"
 
 namespace menus {
@@ -151,7 +151,7 @@ void ShopKnife::SetCoinMustGetWeapon(int i, engine::GameObject* trans) {
 void ShopKnife::ClickUnlockRandom() {
     if (drawRunning_ || !Func::instance) return;   // the cover takes presses; code may still call
     if (Func::instance->Coin() < CoinMustPay) {
-        engine::PlatformServices::Current().ShowToast(engine::Localization::Get("coins not enough!"));
+        Pivra::Utils::Toast::ShowMessage(engine::Localization::Get("coins not enough!"));
         return;
     }
     scene().time().SetTimeScale(1);

@@ -227,3 +227,29 @@ TEST_F(GameBinary, OffscreenShopScreenshots) {
     EXPECT_TRUE(r.states[0]["shop"]["drawRunning"].get<bool>());
     EXPECT_NE(ReadFile(first), ReadFile(last));
 }
+
+// Purchases through the desktop SDK sandbox, in real time as its payment sheet answers: a paid
+// VIP purchase owns every VIP knife and survives a relaunch; a cancelled pack changes nothing.
+TEST_F(GameBinary, ShopPurchasesThroughTheSandboxAreKeptAndACancelChangesNothing) {
+    const std::vector<std::string> args = {"--headless", "--seed", "7", "--sdk", "sandbox", "--data-dir",
+                                           (dir_ / "data").string(), "--script", "-"};
+    const Outcome r = Start(args,
+                            "frames 20\nclick BtnShowShopKnife\nframes 3\n"
+                            "click BtnPack1\nframes 3\nclick BtnSandboxCancel\nwait 1.2\nstate\n"
+                            "click BtnUnLockVip\nframes 3\nclick BtnSandboxPay\nwait 1.2\nstate\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u) << r.out;
+    const json& cancelled = r.states[0];
+    EXPECT_EQ(cancelled["game"]["profile"]["Weapon"], json::array({1}));
+    EXPECT_EQ(cancelled["game"]["profile"]["Pack"], json::array({0}));
+    const json& paid = r.states[1];
+    EXPECT_EQ(paid["game"]["profile"]["IsVip"], 1);
+    EXPECT_EQ(paid["game"]["profile"]["CurrentWeapon"], 11);
+    EXPECT_EQ(paid["labels"]["TxtNumKnifeHave"], "10/60");
+
+    const Outcome again = Start(args, "frames 5\nstate\nquit\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    ASSERT_EQ(again.states.size(), 1u);
+    EXPECT_EQ(again.states[0]["game"]["knife"], 11);
+    EXPECT_EQ(again.states[0]["game"]["profile"]["Weapon"].size(), 11u);
+}
