@@ -130,6 +130,30 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     d.trail.spacing = r.Number(tr["spacing"], "trail.spacing", d.trail.spacing);
     d.trail.maxPerFrame = int(r.Number(tr["maxPerFrame"], "trail.maxPerFrame", float(d.trail.maxPerFrame)));
     if (d.trail.spacing <= 0 || d.trail.maxPerFrame < 1) r.Fail("trail", "needs a positive spacing and maxPerFrame");
+    const JsonValue sh = j["shop"];
+    ShopSettings& s = d.shop;
+    if (const JsonValue prices = sh["drawPrices"]; !prices.IsNull()) {
+        if (!prices.IsArray() || prices.size() > 100) r.Fail("shop.drawPrices", "must be a list of at most 100 prices");
+        s.tuning.drawPrices.clear();
+        for (std::size_t i = 0; i < prices.size(); ++i) {
+            const float price = r.Number(prices[i], "shop.drawPrices");
+            if (price < 1 || price > 1e9f) r.Fail("shop.drawPrices", "prices must be from 1 to 1000000000 coins");
+            s.tuning.drawPrices.push_back(int(price));
+        }
+    }
+    s.tuning.rouletteStart = r.Number(sh["rouletteStart"], "shop.rouletteStart", s.tuning.rouletteStart);
+    s.tuning.rouletteStep = r.Number(sh["rouletteStep"], "shop.rouletteStep", s.tuning.rouletteStep);
+    s.tuning.blinkSeconds = r.Number(sh["blinkSeconds"], "shop.blinkSeconds", s.tuning.blinkSeconds);
+    s.tuning.blinks = int(r.Number(sh["blinks"], "shop.blinks", float(s.tuning.blinks)));
+    s.tuning.videoCoins = int(r.Number(sh["videoCoins"], "shop.videoCoins", float(s.tuning.videoCoins)));
+    s.pageSettleSeconds = r.Number(sh["pageSettleSeconds"], "shop.pageSettleSeconds", s.pageSettleSeconds);
+    s.nextPageDrag = r.Number(sh["nextPageDrag"], "shop.nextPageDrag", s.nextPageDrag);
+    s.previewScale = r.Number(sh["previewScale"], "shop.previewScale", s.previewScale);
+    s.previewDepth = r.Number(sh["previewDepth"], "shop.previewDepth", s.previewDepth);
+    s.previewTurnSeconds = r.Number(sh["previewTurnSeconds"], "shop.previewTurnSeconds", s.previewTurnSeconds);
+    if (s.tuning.rouletteStep <= 0 || s.tuning.rouletteStart / s.tuning.rouletteStep > 1000 || s.tuning.blinks < 0 ||
+        s.tuning.blinks > 100 || s.tuning.blinkSeconds < 0 || s.tuning.videoCoins < 0 || s.previewTurnSeconds <= 0)
+        r.Fail("shop", "needs a positive roulette step (at most 1000 draws), 0 to 100 blinks, a turn time above 0");
     if (!r.error.empty()) return engine::Result<SceneData>::Fail(r.error);
     return engine::Result<SceneData>::Ok(std::move(d));
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"          // Color
 #include "engine/storage/Result.h"
 #include "gameplay/Func.h"             // DataLimitsContext
+#include "menus/ShopRules.h"           // ShopTuning
 
 namespace scene {
 
@@ -83,6 +84,16 @@ struct TrailSettings {
     int maxPerFrame = 40;          ///< at most this many per frame (a teleport draws no streak)
 };
 
+/// The knife shop: its rules' tuning and the 3D preview of the selected knife.
+struct ShopSettings {
+    menus::ShopTuning tuning;
+    float pageSettleSeconds = 0.2f;  ///< game seconds from a drag's end to the page's centring
+    float nextPageDrag = 80;         ///< canvas px: a longer drag always leaves its page
+    float previewScale = 1.5f;       ///< world units per model unit of the preview knife
+    float previewDepth = 6;          ///< world units in front of the camera
+    float previewTurnSeconds = 7;    ///< one slow turn, real time
+};
+
 struct SceneData {
     std::vector<PatternData> normalPatterns;
     std::vector<PatternData> bossPatterns;
@@ -95,6 +106,7 @@ struct SceneData {
     LightingSettings lights;
     TextLayoutSettings text;
     TrailSettings trail;
+    ShopSettings shop;
 };
 
 /// Reads assets/scene.json. The error names the member that is missing or malformed.

@@ -35,13 +35,6 @@ using engine::GameObject;
 
 namespace {
 
-// The preview knife in the world (the layout's "PreviewSpot" says where on the screen).
-constexpr float kPreviewScale = 1.5f;      ///< world units per model unit
-constexpr float kPreviewDepth = 6;         ///< world units in front of the play field's camera
-constexpr float kPreviewTurnSeconds = 7;   ///< one slow turn, real time
-/// A drag longer than this (canvas px) always leaves the page it started on.
-constexpr float kNextPageDrag = 80;
-
 /// Shows the preview stage while the shop is open and hides the start panel under it, whose
 /// title would otherwise stand in the preview.
 class ShopStage : public engine::Component {
@@ -80,6 +73,7 @@ GameObject& BuildCell(engine::Scene& scene, engine::Transform* parent, const ui:
 /// background hides the field), and one preview model per knife, built when first shown.
 GameObject& BuildPreviewStage(engine::Scene& scene, GameAssets& assets, const engine::Camera& mainCamera,
                               float canvasY) {
+    const ShopSettings& settings = assets.data.shop;
     GameObject& stage = scene.CreateObject("ShopStage");
     stage.SetActive(false);   // nothing under it wakes before it is filled
     GameObject& cameraObject = scene.CreateObject("ShopCamera", &stage.transform());
@@ -94,22 +88,23 @@ GameObject& BuildPreviewStage(engine::Scene& scene, GameAssets& assets, const en
     GameObject& show = scene.CreateObject("KnifeShowInShop", &stage.transform());
     // The world's -y is up the screen; the canvas is 1280 px tall at 2 × orthographicSize.
     const float canvasToWorld = mainCamera.orthographicSize / 640.0f;
-    show.transform().SetPosition({eye.x, eye.y - canvasY * canvasToWorld, eye.z + kPreviewDepth});
+    show.transform().SetPosition({eye.x, eye.y - canvasY * canvasToWorld, eye.z + settings.previewDepth});
     auto& turn = show.AddComponent<engine::TweenRotation>();
     turn.from = {0, 0, 0};
     turn.to = {0, 360, 0};
-    turn.duration = kPreviewTurnSeconds;
+    turn.duration = settings.previewTurnSeconds;
     turn.style = engine::TweenStyle::Loop;
     turn.ignoreTimeScale = true;
     for (int id = 1; id <= menus::ShopRules::kKnives; ++id) {
         GameObject& child = scene.CreateObject("KnifeShow" + std::to_string(id), &show.transform());
         child.AddComponent<gameplay::ID>(id);
         auto& preview = child.AddComponent<menus::ShopKnifePreview>();
-        preview.build = [&scene, &assets, id](GameObject& parent) {
+        const float scale = settings.previewScale;
+        preview.build = [&scene, &assets, id, scale](GameObject& parent) {
             GameObject& model = assets.knives->BuildModel(scene, &parent.transform(), id);
             // The model's blade runs along its -z: tipped up the screen, flat side to the eye.
             model.transform().SetLocalEulerAngles({-90, 0, 0});
-            model.transform().SetLocalScale({kPreviewScale, kPreviewScale, kPreviewScale});
+            model.transform().SetLocalScale({scale, scale, scale});
             model.SetLayerRecursively(kShopPreviewLayer);
         };
         child.SetActive(false);
@@ -158,6 +153,7 @@ engine::Result<menus::ShopKnife*> BuildShopPanel(engine::Scene& scene, const Hud
     auto& shop = panel->AddComponent<menus::ShopKnife>();
     shop.gamePlayCTl_ = &game;
     shop.mainMenu = &menu;
+    shop.tuning = assets.data.shop.tuning;
     shop.TxtNumKnifeHave_ = counter;
     shop.TxtCoin_ = price;
     shop.BtnUnLock_ = unlock;
@@ -170,13 +166,14 @@ engine::Result<menus::ShopKnife*> BuildShopPanel(engine::Scene& scene, const Hud
     auto& scroll = scrollObject->AddComponent<engine::ScrollView>(engine::ScrollView::Movement::Horizontal);
     scroll.SetContent(&pages->transform());
     auto& centre = pages->AddComponent<engine::CenterOnChild>();
-    centre.SetNextPageThreshold(kNextPageDrag);
+    centre.SetNextPageThreshold(assets.data.shop.nextPageDrag);
     shop.scrollView = &scroll;
     auto& pageCtl = scrollObject->AddComponent<menus::ScrollViewCTL>();
     pageCtl.ScrollView_ = &scroll;
     pageCtl.centerOnChild_ = &centre;
     pageCtl.shopKnife = &shop;
     pageCtl.AllDot_ = dots;
+    pageCtl.settleSeconds = assets.data.shop.pageSettleSeconds;
     for (std::size_t i = 0; i < dots.size(); ++i) dots[i]->SetActive(i == 0);
 
     const art::KnifeArtSettings& art = assets.knives->settings();

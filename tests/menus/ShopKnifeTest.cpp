@@ -163,12 +163,16 @@ TEST_F(Shop, ADrawWithTheExactPriceTakesEveryCoinAndAwardsALockedKnifeOfThePage)
     Seconds(3.5);
     EXPECT_EQ(func().Coin(), 0);
     EXPECT_EQ(func().Weapon().size(), 3u);
-    Click("BtnUnLock");
-    EXPECT_FALSE(shop().drawRunning());
-    EXPECT_EQ(func().Weapon().size(), 3u);
-    const auto& toasts = engine::PlatformServices::Current().toasts();
-    ASSERT_FALSE(toasts.empty());
-    EXPECT_EQ(toasts.back().text, "Not enough coins!");
+    // Too few coins: the toast in the player's language, and nothing else.
+    for (const auto& [language, text] : {std::pair{"en", "Not enough coins!"}, std::pair{"zh", "金币不足！"}}) {
+        engine::Localization::SetLanguage(language);
+        Click("BtnUnLock");
+        EXPECT_FALSE(shop().drawRunning());
+        EXPECT_EQ(func().Weapon().size(), 3u);
+        const auto& toasts = engine::PlatformServices::Current().toasts();
+        ASSERT_FALSE(toasts.empty());
+        EXPECT_EQ(toasts.back().text, text);
+    }
 }
 
 TEST_F(Shop, APageWithOneLockedKnifeAwardsItAtOnceAndStillBlinksFourTimes) {
