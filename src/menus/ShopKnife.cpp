@@ -91,6 +91,20 @@ void ShopKnife::CreateKnife() {
             ShowInform(nameSprite, id, cell);
         }
     }
+    // A stored choice that names no knife the player owns (a damaged profile) falls back to the
+    // starting knife, so that the run always has a knife and the bars a picture.
+    if ((!CurentBtnShop_ || CurentBtnShop_->Lock_) && !AllBtnKnifes_.empty()) {
+        engine::Log::Warn("Knife shop: the chosen knife " + std::to_string(current) +
+                          " is not an owned knife of the shop; the starting knife is chosen");
+        BtnKnifeInShop* first = CellOf(ShopRules::kStartingKnife);
+        if (!first) first = AllBtnKnifes_.front();
+        if (CurentBtnShop_) CurentBtnShop_->ShowSpriteSelect(false);
+        Func::instance->SetCurrentWeapon(first->ID);
+        if (first->Lock_) UnlockWithID(first->ID);
+        CurentBtnShop_ = first;
+        first->ShowSpriteSelect(true);
+        ShowInform(first->NameSprite_, first->ID, first);
+    }
     for (engine::Grid* grid : AllGridParents_)
         if (grid) {
             grid->SetEnabled(true);

@@ -82,6 +82,20 @@ TEST_F(Shop, AFreshProfileShowsNoKnivesOwnedAndCellOneChosen) {
     EXPECT_NE(Preview(1).GetComponentInChildren<engine::MeshRenderer>(), nullptr);
 }
 
+TEST_F(Shop, AStoredChoiceOfAKnifeNotOwnedFallsBackToTheStartingKnife) {
+    for (const int stored : {13, 99}) {
+        SCOPED_TRACE(stored);
+        beforeBuild = [stored] { Prefs::SetInt("CurrentWeapon", stored); };
+        engine::LogCapture log;
+        Build(1234, false);
+        EXPECT_EQ(func().CurrentWeapon(), 1);
+        EXPECT_EQ(MarkedCells(), std::vector<int>{1});
+        EXPECT_EQ(BarSprite(), "Knife1");
+        EXPECT_EQ(game().chosenKnife.ID, 1);
+        EXPECT_TRUE(log.Contains("is not an owned knife of the shop"));
+    }
+}
+
 TEST_F(Shop, ClickingAnOwnedKnifeChoosesItAndALockedOneOnlyPreviewsIt) {
     Rebuild(0, "1-5");
     OpenShop();
