@@ -229,16 +229,19 @@ TEST_F(GameBinary, OffscreenShopScreenshots) {
 }
 
 // Purchases through the desktop SDK sandbox, in real time as its payment sheet answers: a paid
-// VIP purchase owns every VIP knife and survives a relaunch; a cancelled pack changes nothing.
+// VIP purchase owns every VIP knife and survives a relaunch; a cancelled pack changes nothing;
+// the video beside the draw pays its coins.
 TEST_F(GameBinary, ShopPurchasesThroughTheSandboxAreKeptAndACancelChangesNothing) {
     const std::vector<std::string> args = {"--headless", "--seed", "7", "--sdk", "sandbox", "--data-dir",
                                            (dir_ / "data").string(), "--script", "-"};
     const Outcome r = Start(args,
                             "frames 20\nclick BtnShowShopKnife\nframes 3\n"
                             "click BtnPack1\nframes 3\nclick BtnSandboxCancel\nwait 1.2\nstate\n"
-                            "click BtnUnLockVip\nframes 3\nclick BtnSandboxPay\nwait 1.2\nstate\nquit\n");
+                            "click BtnUnLockVip\nframes 3\nclick BtnSandboxPay\nwait 1.2\nstate\n"
+                            "click BtnWatchVideo\nframes 3\nclick BtnSandboxWatch\nwait 1.2\nstate\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(r.states.size(), 2u) << r.out;
+    ASSERT_EQ(r.states.size(), 3u) << r.out;
+    EXPECT_EQ(r.states[2]["game"]["profile"]["Coin"], 50) << "the shop's video pays coins";
     const json& cancelled = r.states[0];
     EXPECT_EQ(cancelled["game"]["profile"]["Weapon"], json::array({1}));
     EXPECT_EQ(cancelled["game"]["profile"]["Pack"], json::array({0}));
