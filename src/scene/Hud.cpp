@@ -16,6 +16,7 @@
 #include "engine/ui/UiCollider.h"
 #include "engine/ui/Widget.h"
 #include "scene/SceneData.h"
+#include "scene/UiBuilder.h"
 
 namespace scene {
 
@@ -26,89 +27,6 @@ using engine::Vec3;
 namespace Sprites = engine::Sprites;
 
 namespace {
-
-const Color kAccent = Color::Hex(0xff8a00);
-const Color kBossRed = Color::Hex(0xe53935);
-const Color kGold = Color::Hex(0xffc83d);
-const Color kDim{0.05f, 0.04f, 0.12f, 0.72f};
-
-struct Builder {
-    engine::Scene& scene;
-
-    GameObject& Node(const std::string& name, GameObject& parent, Vec2 pos = {0, 0}) {
-        GameObject& go = scene.CreateObject(name, &parent.transform());
-        go.transform().SetLocalPosition({pos.x, pos.y, 0});
-        return go;
-    }
-    engine::Label& Text(const std::string& name, GameObject& parent, Vec2 pos, const std::string& text, float size,
-                        bool bold = true, int depth = 10) {
-        GameObject& go = Node(name, parent, pos);
-        auto& label = go.AddComponent<engine::Label>(text, size);
-        label.SetBold(bold);
-        label.SetDepth(depth);
-        return label;
-    }
-    engine::Label& Term(const std::string& name, GameObject& parent, Vec2 pos, const std::string& term, float size,
-                        bool bold = true, int depth = 10) {
-        engine::Label& label = Text(name, parent, pos, "", size, bold, depth);
-        label.SetTerm(term);
-        return label;
-    }
-    engine::Sprite& Picture(const std::string& name, GameObject& parent, Vec2 pos, const char* sprite, Vec2 size,
-                            Color color = {1, 1, 1, 1}, int depth = 0) {
-        GameObject& go = Node(name, parent, pos);
-        auto& s = go.AddComponent<engine::Sprite>(sprite);
-        s.SetSize(size);
-        s.SetColor(color);
-        s.SetDepth(depth);
-        return s;
-    }
-    GameObject& Button(const std::string& name, GameObject& parent, Vec2 pos, const char* sprite, Vec2 size, Color color,
-                       std::function<void()> onClick, int depth = 5) {
-        engine::Sprite& s = Picture(name, parent, pos, sprite, size, color, depth);
-        if (std::string(sprite) == Sprites::kPill) s.SetType(engine::SpriteType::Sliced);
-        s.gameObject().AddComponent<engine::UiCollider>();
-        s.gameObject().AddComponent<engine::Button>(std::move(onClick));
-        return s.gameObject();
-    }
-    /// A full-screen dim cover that also keeps presses from reaching what lies under it.
-    void Dim(GameObject& panel, Color color = kDim) {
-        engine::Sprite& s = Picture("Dim", panel, {0, 0}, Sprites::kWhite, {2400, 3200}, color, -5);
-        s.gameObject().AddComponent<engine::UiCollider>();
-    }
-    GameObject& Panel(const std::string& name, GameObject& parent, int depth, bool active) {
-        GameObject& go = Node(name, parent);
-        go.AddComponent<engine::Panel>(depth);
-        // An empty rectangle of its own keeps the hit depth of the panel's children their own.
-        go.AddComponent<engine::Widget>().SetSize({0, 0});
-        go.SetActive(active);
-        return go;
-    }
-};
-
-/// Keeps a label whose text changes at run time (the stage label with a long boss name) within
-/// `maxWidth` canvas pixels by scaling it down; measures only when the printed width changes.
-class FitWidth : public engine::Component {
-public:
-    engine::Label* label = nullptr;
-    float maxWidth = 0;
-    /// A label shown with a new text is fitted before its first frame on screen.
-    void OnEnable() override {
-        lastWidth_ = -1;
-        LateUpdate();
-    }
-    void LateUpdate() override {
-        if (!label) return;
-        const float width = label->printedSize().x;
-        if (width == lastWidth_) return;
-        lastWidth_ = width;
-        const float s = width > maxWidth && width > 0 ? maxWidth / width : 1.0f;
-        transform().SetLocalScale({s, s, 1});
-    }
-
-private:
-    float lastWidth_ = -1;
-};
 
 engine::AnimationCurve BumpCurve() { return engine::AnimationCurve({{0, 0, 0, 6}, {0.3f, 1, 0, 0}, {1, 0, 0, 0}}); }
 engine::AnimationCurve EaseOutBack() {
@@ -143,7 +61,7 @@ void AddHudSprites(engine::SpriteAtlas& atlas) {
 }
 
 Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& actions) {
-    Builder b{scene};
+    UiBuilder b{scene};
     Hud hud;
     GameObject& canvas = scene.CreateObject("UI");
     canvas.AddComponent<engine::Canvas>();
@@ -289,12 +207,14 @@ Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& acti
     b.Picture("Card", end, {0, 262}, Sprites::kPanel, {560, 430}, Color::Hex(0x2b2456), 0).SetType(engine::SpriteType::Sliced);
     hud.txtStageEndGame = &b.Text("TxtStageEndGame", end, {0, 400}, "", 56);
     hud.txtScoreEndGame = &b.Text("TxtScoreEndGame", end, {0, 240}, "0", 150);
-    hud.txtBestScore = &b.Text("TxtBestScore", end, {0, 100}, "", 32, false);
     GameObject& replay = b.Button("BtnReplay", end, {0, -170}, Sprites::kButtonRound, {220, 220}, kAccent, actions.replay);
     b.Picture("Icon", replay, {0, 0}, Sprites::kIconReplay, {110, 110}, {1, 1, 1, 1}, 6);
     GameObject& home = b.Button("BtnHome", end, {-210, -170}, Sprites::kButtonRound, {130, 130},
                                 Color::Hex(0x5b4a8a), actions.home);
     b.Picture("Icon", home, {0, 0}, Sprites::kIconHome, {70, 70}, {1, 1, 1, 1}, 6);
+    GameObject& shop = b.Button("BtnShowShopKnife", end, {210, -170}, Sprites::kButtonRound, {130, 130}, kAccent,
+                                actions.shop);
+    b.Picture("Icon", shop, {0, 0}, Sprites::kIconShop, {70, 70}, {1, 1, 1, 1}, 6);
 
     // --- boss panel --------------------------------------------------------------------------------
     GameObject& boss = b.Panel("PnlBossDF", canvas, 100, false);
@@ -314,30 +234,6 @@ Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& acti
                                 actions.continueBoss);
     b.Term("Text", goOn, {0, 0}, "Continue", 40, true, 7);
 
-    // --- start panel ---------------------------------------------------------------------------------
-    GameObject& menu = b.Panel("PnlUIMainMenu", canvas, 50, true);
-    hud.pnlMainMenu = &menu;
-    b.Dim(menu, {0.05f, 0.04f, 0.12f, 0.12f});
-    // The title never grows past its margin, whatever the font measures on this machine.
-    const float titleY = data.text.titleY;
-    engine::Label& name = b.Text("TxtTitle", menu, {0, titleY}, "WHIRLGROVE", data.text.titleSize);
-    auto& fitTitle = name.gameObject().AddComponent<FitWidth>();
-    fitTitle.label = &name;
-    fitTitle.maxWidth = data.text.titleMaxWidth;
-    auto& bob = name.gameObject().AddComponent<engine::TweenPosition>();
-    bob.from = {0, titleY - data.text.titleBob, 0};
-    bob.to = {0, titleY + data.text.titleBob, 0};
-    bob.duration = data.text.titleBobSeconds;
-    bob.style = engine::TweenStyle::PingPong;
-    bob.curve = engine::AnimationCurve::EaseInOut();
-    GameObject& btnPlay = b.Button("BtnPlay", menu, {0, -250}, Sprites::kButtonRound, {240, 240}, kAccent, actions.play);
-    b.Picture("Icon", btnPlay, {8, 0}, Sprites::kIconPlay, {120, 120}, {1, 1, 1, 1}, 6);
-    hud.txtBestStage = &b.Text("TxtBestStage", menu, {0, -405}, "", 30, false);
-    GameObject& btnChallenges = b.Button("BtnChallenges", menu, {0, -500}, Sprites::kPill, {340, 96},
-                                         Color::Hex(0x5b4a8a), actions.playChallenges);
-    b.Term("Text", btnChallenges, {0, 0}, "Challenges", 40, true, 7);
-    hud.txtBestLevel = &b.Text("TxtBestLevel", menu, {-90, -585}, "", 28, false);
-    hud.txtBestScoreChallenges = &b.Text("TxtBestScoreChallennges", menu, {110, -585}, "", 28, false);
     return hud;
 }
 

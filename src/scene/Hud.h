@@ -1,7 +1,8 @@
 #pragma once
 // The screens of a run, built on one canvas: the heads-up display (score, stage label, five
 // stage dots, the knife bar and its outline, coins), the continue panel with its countdown ring,
-// the end panel, the boss-defeated banner and panel, the boss-fight intro, and the start panel.
+// the end panel, the boss-defeated banner and panel, and the boss-fight intro. (The menu's
+// screens are MenuScreens.h.)
 // Positions are canvas pixels (720 x 1280, origin at the centre, +y up). Main thread only.
 #include <functional>
 #include <vector>
@@ -24,14 +25,13 @@ struct SceneData;
 
 /// What the panels' buttons call.
 struct HudActions {
-    std::function<void()> noThank, watchVideoToContinue, replay, home, xCoinVideo, continueBoss, play, playChallenges;
+    std::function<void()> noThank, watchVideoToContinue, replay, home, shop, xCoinVideo, continueBoss;
 };
 
 /// References into the built screens.
 struct Hud {
     engine::GameObject* canvas = nullptr;
     engine::GameObject* pnlGamePlayUi = nullptr;
-    engine::GameObject* pnlMainMenu = nullptr;
     engine::Label* txtScore = nullptr;
     engine::Label* txtStage = nullptr;
     engine::Label* txtCoins = nullptr;
@@ -45,8 +45,7 @@ struct Hud {
     engine::Sprite* countDown = nullptr;
     // end
     engine::GameObject* pnlEndGame = nullptr;
-    engine::Label *txtStageEndGame = nullptr, *txtScoreEndGame = nullptr, *txtBestStage = nullptr,
-                  *txtBestScore = nullptr, *txtBestLevel = nullptr, *txtBestScoreChallenges = nullptr;
+    engine::Label *txtStageEndGame = nullptr, *txtScoreEndGame = nullptr;
     // boss
     engine::GameObject* pnlBossDF = nullptr;
     engine::Label* txtCoinUGet = nullptr;

@@ -145,6 +145,24 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     d.trail.spacing = r.Number(tr["spacing"], "trail.spacing", d.trail.spacing);
     d.trail.maxPerFrame = int(r.Number(tr["maxPerFrame"], "trail.maxPerFrame", float(d.trail.maxPerFrame)));
     if (d.trail.spacing <= 0 || d.trail.maxPerFrame < 1) r.Fail("trail", "needs a positive spacing and maxPerFrame");
+    const JsonValue menu = j["menu"];
+    MenuSettings& m = d.menu;
+    m.panelPopSeconds = r.Number(menu["panelPopSeconds"], "menu.panelPopSeconds", m.panelPopSeconds);
+    m.vipSlideSeconds = r.Number(menu["vipSlideSeconds"], "menu.vipSlideSeconds", m.vipSlideSeconds);
+    if (!(m.panelPopSeconds > 0 && m.panelPopSeconds <= 2) || !(m.vipSlideSeconds > 0 && m.vipSlideSeconds <= 2))
+        r.Fail("menu", "needs pop and slide times from 0 to 2 seconds");
+    if (const JsonValue cells = menu["dailyCells"]; !cells.IsNull()) {
+        m.dailyCells.clear();
+        if (!cells.IsArray() || cells.size() == 0 || cells.size() > 5) r.Fail("menu.dailyCells", "must be a list of 1 to 5 cells");
+        for (std::size_t i = 0; i < cells.size() && i < 5; ++i) {
+            const std::string at = "menu.dailyCells[" + std::to_string(i) + "]";
+            const float id = r.Number(cells[i]["id"], at + ".id");
+            const float coins = r.Number(cells[i]["coins"], at + ".coins");
+            if (id < 0 || id > 4 || id != float(int(id))) r.Fail(at + ".id", "must be a whole number 0..4");
+            if (coins < 1 || coins > 100000 || coins != float(int(coins))) r.Fail(at + ".coins", "must be a whole number 1..100000");
+            m.dailyCells.push_back({int(id), int(coins)});
+        }
+    }
     if (!r.error.empty()) return engine::Result<SceneData>::Fail(r.error);
     return engine::Result<SceneData>::Ok(std::move(d));
 }

@@ -88,6 +88,21 @@ struct TrailSettings {
     int maxPerFrame = 40;          ///< at most this many per frame (a teleport draws no streak)
 };
 
+/// One cell of the daily bonus panel: its id (claimable once the panel has opened more than
+/// `id` times) and the coins it pays.
+struct DailyCellData {
+    int id = 0;
+    int coins = 0;
+};
+
+/// The menu's screens: the daily bonus cells, in the order shown, and how long an overlay
+/// panel takes to pop in.
+struct MenuSettings {
+    std::vector<DailyCellData> dailyCells{{0, 50}, {1, 80}, {2, 120}, {3, 160}, {4, 250}};
+    float panelPopSeconds = 0.22f;   ///< seconds of real time
+    float vipSlideSeconds = 0.35f;   ///< seconds of real time
+};
+
 struct SceneData {
     std::vector<PatternData> normalPatterns;
     std::vector<PatternData> bossPatterns;
@@ -101,6 +116,7 @@ struct SceneData {
     LightingSettings lights;
     TextLayoutSettings text;
     TrailSettings trail;
+    MenuSettings menu;
 };
 
 /// Reads assets/scene.json. The error names the member that is missing or malformed.

@@ -123,7 +123,11 @@ TEST_F(GameBinary, HeadlessScriptedRunReportsTheGameState) {
 
 TEST_F(GameBinary, SameSeedAndScriptGiveTheSameRun) {
     const std::string script = "frames 10\ntap\nwait 1\ntap\nwait 1\ntap\nwait 2\nstate\n";
-    Outcome a = Script(script), b = Script(script);
+    // Each from a fresh profile: a second launch on the same profile is a relaunch (the daily
+    // bonus has been shown today, the gift counts on).
+    Outcome a = Script(script);
+    fs::remove_all(dir_ / "data");
+    Outcome b = Script(script);
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
     ASSERT_EQ(a.states.size(), 1u);

@@ -118,6 +118,8 @@ protected:
         return go && go->activeInHierarchy();
     }
     void StartRun(Mode mode = Mode::Normal) {
+        // A first launch opens the daily bonus over the menu; the player puts it away first.
+        if (Active("PnlDailyBonus")) Click("BtnUnActiveDailyBonus");
         Click(mode == Mode::Normal ? "BtnPlay" : "BtnChallenges");
         Frames(2);
     }
