@@ -284,16 +284,25 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     g.SoundBossDf_ = assetsHolder.Sound("bossDefeated");
     menu.GamePlayCTl_ = &g;
 
-    HudActions actions;
-    actions.noThank = [&g] { g.NoThank(); };
-    actions.watchVideoToContinue = [&g] { g.WacthVideoToContinue(); };
-    actions.xCoinVideo = [&g] { g.XCoinWatchVideo(); };
-    actions.continueBoss = [&g] { g.ContinueBossDF(); };
-    actions.replay = [&menu] { menu.ReplayGame(); };
-    actions.home = [&menu] { menu.BackHome(); };
-    actions.shop = [&menu] { menu.ShowShopKnife(); };
-    Hud hud = BuildHud(scene, data, actions);
-    BuildMenuScreens(scene, *hud.canvas, data, menu, social);
+    engine::UiActions actions;
+    actions.Add({{"NoThank", [&g] { g.NoThank(); }},
+                 {"WacthVideoToContinue", [&g] { g.WacthVideoToContinue(); }},
+                 {"XCoinWatchVideo", [&g] { g.XCoinWatchVideo(); }},
+                 {"ContinueBossDF", [&g] { g.ContinueBossDF(); }},
+                 {"ReplayGame", [&menu] { menu.ReplayGame(); }},
+                 {"BackHome", [&menu] { menu.BackHome(); }},
+                 {"ShowShopKnife", [&menu] { menu.ShowShopKnife(); }}});
+    RegisterMenuActions(actions, menu, social);
+    auto builtHud = BuildHud(scene, assetsHolder.screens, actions, data.knifeBarCells);
+    if (!builtHud) {
+        engine::Log::Error("The game cannot start: " + builtHud.error());
+        return false;
+    }
+    Hud& hud = builtHud.value();
+    if (auto bound = BindMenuScreens(scene, hud.objects, data, menu); !bound) {
+        engine::Log::Error("The game cannot start: " + bound.error());
+        return false;
+    }
     g.TxtScore_ = hud.txtScore;
     g.TxtStage_ = hud.txtStage;
     g.AllDots_ = hud.dots;

@@ -1,13 +1,14 @@
 #pragma once
-// The menu's screens, built on the UI canvas: the main menu (title and its shine, Play and
-// Challenges with their best values, the gift button and its countdown, the 50-coin video,
-// buy coins, the row of shop / settings / VIP / remove-ads / rate / Facebook buttons, and the
-// help, more-games and privacy buttons the SDK switches on), and the panels over it: settings
-// with its three toggles and Share, VIP, gift, daily bonus. Every overlay panel pops in with a
-// short ease-out and has a way back. The builder binds each button to its MainMenu handler and
-// fills the menu's references. Positions are canvas pixels (720 x 1280, origin at the centre).
-// Main thread only.
-#include <functional>
+// The binding of the menu's screens, whose layouts are data (assets/ui/start.json, settings.json,
+// vip.json, daily.json, gift.json): the main menu (title and its shine, Play and Challenges with
+// their best values, the gift and its countdown, the 50-coin video, buy coins, the bottom row of
+// shop / settings / VIP / remove-ads / rate / Facebook, and the help, more-games and privacy
+// buttons the SDK switches on) and the panels over it. This file registers the handlers the
+// layouts name, finds the references the menu holds, adds the components that carry behaviour
+// (toggles, daily cells, pop-ins) and paints the menu's sprites. Main thread only.
+#include "engine/storage/Result.h"
+#include "engine/ui/UiActions.h"
+#include "scene/ui/ScreenBuilder.h"
 
 namespace engine {
 class GameObject;
@@ -28,8 +29,13 @@ struct SceneData;
 /// "Off", the daily cells and badges, the menu's icons, the title's shine) to `atlas`.
 void AddMenuSprites(engine::SpriteAtlas& atlas);
 
-/// Builds the menu's screens under `canvas` and wires them to `menu` and `social`.
-void BuildMenuScreens(engine::Scene& scene, engine::GameObject& canvas, const SceneData& data, menus::MainMenu& menu,
-                      menus::SocialController& social);
+/// Registers the menu's button handlers (the layouts in assets/ui name them) in `actions`.
+void RegisterMenuActions(engine::UiActions& actions, menus::MainMenu& menu, menus::SocialController& social);
+
+/// Finds the menu's screens among the built `objects` and wires them to `menu`: the references
+/// the menu holds, the settings toggles, the daily bonus cells (their ids and coins from `data`)
+/// and the cards that pop in. Fails naming every missing object or component.
+engine::Result<void> BindMenuScreens(engine::Scene& scene, const ui::ScreenObjects& objects, const SceneData& data,
+                                     menus::MainMenu& menu);
 
 }  // namespace scene
