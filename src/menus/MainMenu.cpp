@@ -258,6 +258,11 @@ void MainMenu::Fb() {
     PlaySoundButton_();
 }
 
+void MainMenu::ShareGame() {
+    PlaySoundButton_();
+    if (auto* bridge = BridgeController::instance) bridge->ShareGame();
+}
+
 void MainMenu::ShowHelp() { sdk::OpenHelp(); }
 void MainMenu::MoreGames() { sdk::OnMoreGames(); }
 void MainMenu::ShowPrivacy() { sdk::OpenPrivacy(); }

@@ -139,6 +139,8 @@ public:
     void MoreGames();
     void ShowPrivacy();
     void TopUp();
+    /// Saves a screenshot for sharing, through the studio bridge (the settings panel's Share).
+    void ShareGame();
     void Termofservices() {}
     void Policy() {}
 

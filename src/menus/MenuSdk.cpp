@@ -1,56 +1,52 @@
-// Until the SDK controller is in the scene the menu speaks to the SDK facade itself: the same
-// operations, read the same way (switches are app-information texts equal to "true").
+// The menu's SDK calls go to the SDK controller. Without one (a scene built without the SDK
+// services, as some tests build it) the menu sees no channel and no switches and the calls do
+// nothing, with a log line.
 #include "menus/MenuSdk.h"
 
-#include <memory>
-#include <utility>
-
 #include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
-#include "sdk/api/SdkProxy.h"
+#include "sdk/utils/SdkProxyController.h"
 
 namespace menus::sdk {
 
 namespace {
 
-Pivra::Api::SdkProxy& Facade() { return Pivra::Api::SdkProxy::Instance(); }
+Pivra::Utils::SdkProxyController* Controller() { return Pivra::Utils::SdkProxyController::Instance(); }
 
-std::string TextOf(const Pivra::Api::Text& t) { return t.value_or(""); }
-
-bool Switch(const char* key) { return TextOf(Facade().GetAppInfo(std::string(key), std::string("false"))) == "true"; }
-
-/// The confirm action of the latest exit dialog; the facade's confirm event is subscribed once.
-std::function<void()>& PendingConfirm() {
-    static std::function<void()> pending;
-    return pending;
+template <class Fn>
+bool Ask(Fn&& fn) {
+    auto* c = Controller();
+    return c && fn(*c);
 }
+
+void Missing(const char* what) { engine::Log::Warn(std::string(what) + ": no SDK controller in the scene"); }
 
 }  // namespace
 
-std::string GetChannel() { return TextOf(Facade().GetChannel()); }
-bool IsOppo() { return GetChannel() == "oppo"; }
-bool IsHelp() { return Switch("help"); }
-bool IsMore() { return Switch("more"); }
-bool IsPrivacy() { return Switch("privacy"); }
-bool IsProtocol() { return Switch("protocol"); }
+std::string GetChannel() {
+    auto* c = Controller();
+    return c ? c->GetChannel().value_or("") : std::string();
+}
+bool IsOppo() { return Ask([](auto& c) { return c.IsOppo(); }); }
+bool IsHelp() { return Ask([](auto& c) { return c.IsHelp(); }); }
+bool IsMore() { return Ask([](auto& c) { return c.IsMore(); }); }
+bool IsPrivacy() { return Ask([](auto& c) { return c.IsPrivacy(); }); }
+bool IsProtocol() { return Ask([](auto& c) { return c.IsProtocol(); }); }
 
 void Exit(std::function<void()> onConfirm) {
-    static const bool subscribed = [] {
-        // The confirm may arrive on another thread: it is handed to the main thread.
-        Facade().OnExitConfirm.Subscribe([](Pivra::Api::Sender, const std::shared_ptr<const Pivra::Api::EventArgs>&) {
-            engine::MainThread::Post([] {
-                if (auto fn = std::exchange(PendingConfirm(), nullptr)) fn();
-            });
-        });
-        return true;
-    }();
-    (void)subscribed;
-    PendingConfirm() = std::move(onConfirm);
-    Facade().Exit();
+    if (auto* c = Controller()) c->Exit(std::move(onConfirm), {});
+    else Missing("Exit");
 }
-
-void OpenHelp() { engine::Log::Info("OpenHelp: no Android activity on this platform"); }
-void OnMoreGames() { Facade().OnMoreGames(); }
-void OpenPrivacy() { Facade().OpenPrivacy(); }
+void OpenHelp() {
+    if (auto* c = Controller()) c->OpenHelp();
+    else Missing("OpenHelp");
+}
+void OnMoreGames() {
+    if (auto* c = Controller()) c->OnMoreGames();
+    else Missing("OnMoreGames");
+}
+void OpenPrivacy() {
+    if (auto* c = Controller()) c->OpenPrivacy();
+    else Missing("OpenPrivacy");
+}
 
 }  // namespace menus::sdk

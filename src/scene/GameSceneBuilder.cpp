@@ -43,7 +43,7 @@
 #include "scene/IconBaker.h"
 #include "scene/MenuScreens.h"
 #include "scene/Prefabs.h"
-#include "services/BridgeController.h"
+#include "scene/ServicesBuilder.h"
 
 namespace scene {
 
@@ -245,8 +245,11 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     assetsHolder.pool = std::make_unique<engine::Pool>(scene, assetsHolder.prefabs, poolRoot.transform());
 
     // Services and menu first, so that the run controller finds them.
-    scene.CreateObject("Bridge").AddComponent<Tessaro::Bridge::BridgeController>();
-    auto& social = scene.CreateObject("SocialController").AddComponent<menus::SocialController>();
+    BuildServices(scene);
+    // The social component sits under the service controller, which finds it there.
+    engine::GameObject* serviceRoot = scene.Find("ServiceController");
+    scene.CreateObject("SocialController", serviceRoot ? &serviceRoot->transform() : nullptr)
+        .AddComponent<menus::SocialController>();
     GameObject& menuObject = scene.CreateObject("MainMenu");
     auto& menu = menuObject.AddComponent<menus::MainMenu>();
     menu.audioSource_ = &menuObject.AddComponent<engine::AudioSource>();
@@ -292,7 +295,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
                  {"ReplayGame", [&menu] { menu.ReplayGame(); }},
                  {"BackHome", [&menu] { menu.BackHome(); }},
                  {"ShowShopKnife", [&menu] { menu.ShowShopKnife(); }}});
-    RegisterMenuActions(actions, menu, social);
+    RegisterMenuActions(actions, menu);
     auto builtHud = BuildHud(scene, assetsHolder.screens, actions, data.knifeBarCells);
     if (!builtHud) {
         engine::Log::Error("The game cannot start: " + builtHud.error());

@@ -117,7 +117,7 @@ void AddMenuSprites(engine::SpriteAtlas& atlas) {
     });
 }
 
-void RegisterMenuActions(engine::UiActions& actions, menus::MainMenu& m, menus::SocialController& social) {
+void RegisterMenuActions(engine::UiActions& actions, menus::MainMenu& m) {
     actions.Add({{"PlayGame", [&m] { m.PlayGame(); }},
                  {"PlayGameChallenges", [&m] { m.PlayGameChallenges(); }},
                  {"GetGift", [&m] { m.GetGift(); }},
@@ -134,7 +134,7 @@ void RegisterMenuActions(engine::UiActions& actions, menus::MainMenu& m, menus::
                  {"Rate", [&m] { m.Rate(); }},
                  {"Fb", [&m] { m.Fb(); }},
                  {"UnActiveDailyBonus", [&m] { m.UnActiveDailyBonus_(); }},
-                 {"ShareGame", [&social] { social.ShareGame(); }}});
+                 {"ShareGame", [&m] { m.ShareGame(); }}});
 }
 
 engine::Result<void> BindMenuScreens(engine::Scene& scene, const ui::ScreenObjects& o, const SceneData& data,

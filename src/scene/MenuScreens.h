@@ -18,7 +18,6 @@ class SpriteAtlas;
 
 namespace menus {
 class MainMenu;
-class SocialController;
 }  // namespace menus
 
 namespace scene {
@@ -30,7 +29,7 @@ struct SceneData;
 void AddMenuSprites(engine::SpriteAtlas& atlas);
 
 /// Registers the menu's button handlers (the layouts in assets/ui name them) in `actions`.
-void RegisterMenuActions(engine::UiActions& actions, menus::MainMenu& menu, menus::SocialController& social);
+void RegisterMenuActions(engine::UiActions& actions, menus::MainMenu& menu);
 
 /// Finds the menu's screens among the built `objects` and wires them to `menu`: the references
 /// the menu holds, the settings toggles, the daily bonus cells (their ids and coins from `data`)

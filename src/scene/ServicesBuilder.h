@@ -1,0 +1,15 @@
+#pragma once
+// Builds the service layers' single-instance objects: the studio bridge, the service controller
+// with its service components, the SDK controller, the ad scheduler, the remote game config,
+// the toast and the back-button handler. Each is a root object kept across scene loads.
+// Main thread only.
+namespace engine {
+class Scene;
+}
+
+namespace scene {
+
+/// Adds the service objects to `scene` (before the menus and the run, which find them).
+void BuildServices(engine::Scene& scene);
+
+}  // namespace scene
