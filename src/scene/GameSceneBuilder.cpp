@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -417,6 +419,10 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
         bot.wheelRadius = kWheelRadius * 300.0f;
     }
     engine::AddStateMember(scene, "game", [&g] { return GameStateJson(g); });
+    engine::AddStateMember(scene, "menu", [&menu] {
+        return fmt::format(R"({{"giftReady":{},"interstitialsAsked":{},"exitDialogs":{}}})", menu.giftReady(),
+                           menu.interstitialsAsked(), menu.exitDialogsOpened());
+    });
 
     // The boss looks' faces are painted ahead on worker threads, so that a boss wheel met in a
     // run only uploads its face. Few threads: the icon baker is at work at the same time.
