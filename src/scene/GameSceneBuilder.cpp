@@ -418,11 +418,11 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
         bot.lookSeconds = data.autoplay.lookSeconds;
         bot.wheelRadius = kWheelRadius * 300.0f;
     }
-    engine::AddStateMember(scene, "game", [&g] { return GameStateJson(g); });
     engine::AddStateMember(scene, "menu", [&menu] {
         return fmt::format(R"({{"giftReady":{},"interstitialsAsked":{},"exitDialogs":{}}})", menu.giftReady(),
                            menu.interstitialsAsked(), menu.exitDialogsOpened());
     });
+    engine::AddStateMember(scene, "game", [&g] { return GameStateJson(g); });
 
     // The boss looks' faces are painted ahead on worker threads, so that a boss wheel met in a
     // run only uploads its face. Few threads: the icon baker is at work at the same time.

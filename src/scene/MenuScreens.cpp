@@ -171,13 +171,14 @@ engine::Result<void> BindMenuScreens(engine::Scene& scene, const ui::ScreenObjec
             if (auto* pulse = go.GetComponent<engine::TweenScale>()) m.BtnShopKnife_.push_back(pulse);
     });
 
-    // Overlay panels pop their card in.
-    for (engine::GameObject* panel : {m.PnlSetting_, m.PnlGift_, m.PnlDailyBonus_}) {
+    // Overlay panels pop their card in (the end panel, whose texts are not on its card, pops whole).
+    for (engine::GameObject* panel : {m.PnlSetting_, m.PnlGift_, m.PnlDailyBonus_, o.Find("PnlEndGame")}) {
         if (!panel) continue;
         engine::Transform* card = panel->transform().Find("Card");
         engine::TweenScale* pop = card ? card->gameObject().GetComponent<engine::TweenScale>() : nullptr;
+        if (!pop) pop = panel->GetComponent<engine::TweenScale>();
         if (!pop) {
-            missing.push_back(panel->name() + "/Card with a scale tween");
+            missing.push_back(panel->name() + " with a scale tween on itself or its Card");
             continue;
         }
         panel->AddComponent<PopOnEnable>().pop = pop;

@@ -10,10 +10,11 @@ using namespace wg_test;
 
 namespace {
 
-/// A script that loses a run quickly: knives thrown two frames apart land on one another.
+/// A script that loses a run quickly: knives thrown two frames apart land on one another. The
+/// taps are clear of the continue panel's buttons, which open once the run is lost.
 std::string LoseARun() {
     std::string s = "frames 30\n";
-    for (int i = 0; i < 40; ++i) s += "tap\nframes 2\n";
+    for (int i = 0; i < 40; ++i) s += "tap 250 450\nframes 2\n";
     return s + "wait 1\n";
 }
 
@@ -29,20 +30,29 @@ protected:
     Outcome Launch(const std::string& script, const std::string& date = "2026-03-10") {
         return Script(script, {"--date", date});
     }
+    /// As Launch, but frames keep to the real clock, so that the SDK sandbox (which answers from
+    /// a thread of its own, on the wall clock) has answered by the time a script goes on.
+    Outcome LaunchRealTime(const std::string& script, const std::string& date = "2026-03-10") {
+        return Start({"--headless", "--seed", "7", "--date", date, "--data-dir", (dir_ / "data").string(), "--script", "-"},
+                     script);
+    }
     /// The desktop SDK sandbox of this profile: the shipped settings with `channel`, outcomes
-    /// delivered at once, and payments answered by `pay` ("ask", "succeed", "fail", "cancel").
-    void Sandbox(const std::string& channel, const std::string& pay = "ask") {
+    /// delivered at once, interstitials shown without a screen to close (so that none covers the
+    /// buttons a script presses next), and payments answered by `pay` ("ask", "succeed", "fail").
+    void Sandbox(const std::string& channel = "huawei", const std::string& pay = "ask") {
         const char* assets = std::getenv("WG_ASSETS_DIR");
         json config = json::parse(ReadFile(fs::path(assets ? assets : WG_ASSETS_DIR) / "sdk-sandbox.json"));
         config["channel"] = channel;
         config["delaySeconds"] = 0;
         config["answers"]["pay"] = pay;
+        config["answers"]["interstitial"]["show"] = "succeed";
         fs::create_directories(dir_ / "data" / "data");
         std::ofstream(dir_ / "data" / "data" / "sdk-sandbox.json") << config.dump();
     }
 };
 
 TEST_F(MenuFlow, ANewPlayersFirstSessionAndEveryValueAfterARelaunch) {
+    Sandbox();
     const Outcome first = Launch("frames 3\nstate\n"
                                  "click BtnDay0\nframes 2\nstate\n"
                                  "click BtnGetGift\nframes 2\nstate\n"
@@ -140,6 +150,7 @@ TEST_F(MenuFlow, TheDailyBonusAcrossDaysMonthsAndItsFifthOpening) {
 }
 
 TEST_F(MenuFlow, ChallengesReplayStaysInChallengesWithoutAnInterstitial) {
+    Sandbox();
     const Outcome r = Launch("frames 3\nclick BtnUnActiveDailyBonus\nclick BtnChallenges\nframes 2\nstate\n" + LoseARun() +
                              "click BtnNoThank\nframes 30\nstate\nclick BtnReplay\nframes 5\nstate\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -181,7 +192,7 @@ TEST_F(MenuFlow, TheBackKeyOnEachScreenOnBothKindsOfChannel) {
     // Confirming the dialog quits.
     fs::remove_all(dir_ / "data");
     Sandbox("xiaomi");
-    const Outcome quit = Launch("frames 3\nkey back\nframes 3\nclick BtnSandboxExitConfirm\nwait 2\nstate\n");
+    const Outcome quit = LaunchRealTime("frames 3\nkey back\nframes 3\nclick BtnSandboxExitConfirm\nwait 1\nstate\n");
     ASSERT_EQ(quit.status, 0) << quit.err;
     EXPECT_TRUE(quit.states.empty()) << "the game quit before the script's end";
     EXPECT_NE(quit.err.find("HandleExitConfirm"), std::string::npos) << quit.err;
@@ -189,7 +200,7 @@ TEST_F(MenuFlow, TheBackKeyOnEachScreenOnBothKindsOfChannel) {
 
 TEST_F(MenuFlow, ABoughtRemoveAdsButtonStaysHiddenAfterARelaunch) {
     Sandbox("huawei", "succeed");
-    const Outcome buy = Launch("frames 3\nclick BtnUnActiveDailyBonus\nclick BtnRemoveAds1\nwait 1\nstate\n");
+    const Outcome buy = LaunchRealTime("wait 0.3\nclick BtnUnActiveDailyBonus\nclick BtnRemoveAds1\nwait 0.5\nstate\n");
     ASSERT_EQ(buy.status, 0) << buy.err;
     ASSERT_EQ(buy.states.size(), 1u);
     EXPECT_EQ(buy.states[0]["prefs"]["RemoveAds1"], 1) << buy.err;
@@ -202,13 +213,26 @@ TEST_F(MenuFlow, ABoughtRemoveAdsButtonStaysHiddenAfterARelaunch) {
     // A refused payment changes nothing.
     fs::remove_all(dir_ / "data");
     Sandbox("huawei", "fail");
-    const Outcome refused = Launch("frames 3\nclick BtnUnActiveDailyBonus\nclick BtnRemoveAds2\nwait 1\nstate\n");
+    const Outcome refused = LaunchRealTime("wait 0.3\nclick BtnUnActiveDailyBonus\nclick BtnRemoveAds2\nwait 0.5\nstate\n");
     ASSERT_EQ(refused.states.size(), 1u);
     EXPECT_FALSE(refused.states[0]["prefs"].contains("RemoveAds2"));
     EXPECT_TRUE(Has(refused.states[0]["buttons"], "BtnRemoveAds2"));
 }
 
+TEST_F(MenuFlow, TheVideoButtonPaysFiftyCoinsOnlyForAWatchedVideo) {
+    Sandbox();
+    const Outcome r = LaunchRealTime("wait 0.3\nclick BtnUnActiveDailyBonus\nclick BtnCong50Coin\nwait 0.3\n"
+                                     "click BtnSandboxClose\nwait 0.3\nstate\n"
+                                     "click BtnCong50Coin\nwait 0.3\nclick BtnSandboxWatch\nwait 0.3\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u);
+    EXPECT_FALSE(r.states[0]["prefs"].contains("Coin") && r.states[0]["prefs"]["Coin"] != 0) << "closed early: nothing";
+    EXPECT_EQ(r.states[1]["prefs"]["Coin"], 50);
+    EXPECT_NE(r.err.find("Reward 50"), std::string::npos);
+}
+
 TEST_F(MenuFlow, EveryPanelIsDrawnAndShareKeepsOnePicture) {
+    Sandbox();
     const fs::path shots = dir_ / "shots";
     fs::create_directories(shots);
     const auto shot = [&](const char* name) { return "screenshot " + (shots / name).string() + "\n"; };
@@ -216,8 +240,6 @@ TEST_F(MenuFlow, EveryPanelIsDrawnAndShareKeepsOnePicture) {
     const std::string script = "frames 15\n" + shot("daily.png") + "state\nclick BtnDay0\nframes 15\n" + shot("menu.png") +
                                "state\nclick BtnSetting\nframes 15\n" + shot("settings.png") + "state\n" +
                                "click BtnShareGame\nframes 2\nclick BtnShareGame\nframes 2\nclick BtnSetting\nframes 2\n" +
-                               // closing the settings asks for an interstitial: the sandbox shows one
-                               "click BtnSandboxClose\nframes 2\n" +
                                "click BtnShowPnlVip\nframes 25\n" + shot("vip.png") + "state\nclick BtnUnShowPnlVip\n" +
                                "frames 25\nclick BtnGetGift\nframes 20\n" + shot("gift.png") + "state\nquit\n";
     const Outcome r = Start({"--offscreen", "--fixed-step", "--seed", "3", "--date", "2026-03-10", "--data-dir",
