@@ -101,10 +101,6 @@ engine::Result<Hud> BuildHud(engine::Scene& scene, const Screens& screens, const
     hud.pnlEndGame = o.RequireObject("PnlEndGame", missing);
     hud.txtStageEndGame = o.Require<engine::Label>("TxtStageEndGame", missing);
     hud.txtScoreEndGame = o.Require<engine::Label>("TxtScoreEndGame", missing);
-    hud.txtBestStage = o.Require<engine::Label>("TxtBestStage", missing);
-    hud.txtBestScore = o.Require<engine::Label>("TxtBestScore", missing);
-    hud.txtBestLevel = o.Require<engine::Label>("TxtBestLevel", missing);
-    hud.txtBestScoreChallenges = o.Require<engine::Label>("TxtBestScoreChallennges", missing);
     hud.pnlBossDF = o.RequireObject("PnlBossDF", missing);
     hud.txtCoinUGet = o.Require<engine::Label>("TxtCoinUGet", missing);
     hud.txtXCoin = o.Require<engine::Label>("TxtXCoin", missing);

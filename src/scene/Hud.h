@@ -31,8 +31,9 @@ namespace scene {
 
 /// The screen files under assets/ui/, in drawing order (a later screen draws over an earlier
 /// one at equal depth). Screens added by other parts of the game go in this list.
-inline constexpr const char* kScreenFiles[] = {"hud.json", "boss_intro.json", "continue.json", "end.json",
-                                               "boss.json", "start.json", "shop.json"};
+inline constexpr const char* kScreenFiles[] = {"hud.json",     "boss_intro.json", "continue.json", "end.json",
+                                               "boss.json",    "start.json",      "shop.json",     "settings.json",
+                                               "vip.json",     "daily.json",      "gift.json"};
 /// The knife shop's cell, built once per knife under the shop's pages (not under the canvas).
 inline constexpr const char* kShopCellFile = "shop_cell.json";
 
@@ -68,8 +69,7 @@ struct Hud {
     engine::Sprite* countDown = nullptr;
     // end
     engine::GameObject* pnlEndGame = nullptr;
-    engine::Label *txtStageEndGame = nullptr, *txtScoreEndGame = nullptr, *txtBestStage = nullptr,
-                  *txtBestScore = nullptr, *txtBestLevel = nullptr, *txtBestScoreChallenges = nullptr;
+    engine::Label *txtStageEndGame = nullptr, *txtScoreEndGame = nullptr;
     // boss
     engine::GameObject* pnlBossDF = nullptr;
     engine::Label* txtCoinUGet = nullptr;

@@ -94,6 +94,19 @@ struct ShopSettings {
     float previewTurnSeconds = 7;    ///< one slow turn, real time
 };
 
+/// One cell of the daily bonus panel: its id (claimable once the panel has opened more than
+/// `id` times) and the coins it pays.
+struct DailyCellData {
+    int id = 0;
+    int coins = 0;
+};
+
+/// The menu's content: the daily bonus cells, in the order shown (their look is in
+/// assets/ui/daily.json).
+struct MenuSettings {
+    std::vector<DailyCellData> dailyCells{{0, 50}, {1, 80}, {2, 120}, {3, 160}, {4, 250}};
+};
+
 struct SceneData {
     std::vector<PatternData> normalPatterns;
     std::vector<PatternData> bossPatterns;
@@ -107,6 +120,7 @@ struct SceneData {
     TextLayoutSettings text;
     TrailSettings trail;
     ShopSettings shop;
+    MenuSettings menu;
 };
 
 /// Reads assets/scene.json. The error names the member that is missing or malformed.

@@ -1,92 +1,10 @@
 // The game binary run as a player's machine or a CI job runs it: options, exit statuses, and
 // scripted headless runs read back through the state line.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include "app/GameBinary.h"
 
 #include "engine/storage/Prefs.h"
 
-extern char** environ;
-
-namespace fs = std::filesystem;
-using nlohmann::json;
-
-namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-    std::vector<json> states;   // stdout lines that are state lines
-};
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class GameBinary : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("wg-game-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs the binary with `args` (no shell) and `input` on its standard input.
-    Outcome Start(std::vector<std::string> args, const std::string& input = "") {
-        const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-        std::ofstream(in) << input;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        args.insert(args.begin(), WG_GAME_BINARY);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        Outcome r;
-        if (posix_spawn(&pid, WG_GAME_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
-            ADD_FAILURE() << "cannot start " << WG_GAME_BINARY;
-            return r;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-        r.out = ReadFile(out);
-        r.err = ReadFile(err);
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line.front() == '{') r.states.push_back(json::parse(line));
-        return r;
-    }
-
-    // A headless, fixed-step run of `script` (given on standard input) with its own data.
-    Outcome Script(const std::string& script, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--headless", "--fixed-step", "--seed", "7", "--data-dir",
-                                         (dir_ / "data").string(), "--script", "-"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return Start(args, script);
-    }
-
-    fs::path dir_;
-};
-
-}  // namespace
+using namespace wg_test;
 
 TEST_F(GameBinary, HelpVersionAndBadOptions) {
     const Outcome help = Start({"--help"});
@@ -125,7 +43,11 @@ TEST_F(GameBinary, HeadlessScriptedRunReportsTheGameState) {
 
 TEST_F(GameBinary, SameSeedAndScriptGiveTheSameRun) {
     const std::string script = "frames 10\ntap\nwait 1\ntap\nwait 1\ntap\nwait 2\nstate\n";
-    Outcome a = Script(script), b = Script(script);
+    // Each from a fresh profile: a second launch on the same profile is a relaunch (the daily
+    // bonus has been shown today, the gift counts on).
+    Outcome a = Script(script);
+    fs::remove_all(dir_ / "data");
+    Outcome b = Script(script);
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
     ASSERT_EQ(a.states.size(), 1u);
@@ -168,10 +90,10 @@ TEST_F(GameBinary, AKnifeDrawnInTheShopIsThrownAndKeptAfterARelaunch) {
     engine::Prefs::Close();
 
     const Outcome r = Script(
-        "frames 30\nclick BtnShowShopKnife\nframes 5\n"
+        "frames 30\nclick BtnUnActiveDailyBonus\nframes 3\nclick BtnShowShopKnife\nframes 5\n"
         "drag 200 -60 -200 -60\nwait 1\nstate\n"
         "click BtnUnLock\nframes 3\nstate\nwait 3\nstate\n"
-        "click BtnShowShopKnife\nframes 5\nclick BtnPlay\nframes 10\ntap\nwait 1\nstate\nquit\n");
+        "click BtnCloseShop\nframes 5\nclick BtnPlay\nframes 10\ntap\nwait 1\nstate\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.states.size(), 4u) << r.out;
     const json& centred = r.states[0]["shop"];
@@ -210,7 +132,7 @@ TEST_F(GameBinary, OffscreenShopScreenshots) {
     engine::Prefs::SetInt("Coin", 2000);
     engine::Prefs::Close();
     const fs::path first = dir_ / "shop-first.png", last = dir_ / "shop-last.png", draw = dir_ / "shop-draw.png";
-    std::string script = "frames 20\nclick BtnShowShopKnife\nframes 10\nscreenshot " + first.string() + "\n";
+    std::string script = "frames 20\nclick BtnUnActiveDailyBonus\nframes 3\nclick BtnShowShopKnife\nframes 10\nscreenshot " + first.string() + "\n";
     for (int i = 0; i < 4; ++i) script += "drag 200 -60 -200 -60\nwait 0.35\n";
     script += "screenshot " + last.string() + "\nclick BtnUnLock\nwait 0.3\nscreenshot " + draw.string() + "\nstate\n";
     const Outcome r = Start({"--offscreen", "--fixed-step", "--seed", "7", "--data-dir", (dir_ / "data").string(),
@@ -235,7 +157,7 @@ TEST_F(GameBinary, ShopPurchasesThroughTheSandboxAreKeptAndACancelChangesNothing
     const std::vector<std::string> args = {"--headless", "--seed", "7", "--sdk", "sandbox", "--data-dir",
                                            (dir_ / "data").string(), "--script", "-"};
     const Outcome r = Start(args,
-                            "frames 20\nclick BtnShowShopKnife\nframes 3\n"
+                            "frames 20\nclick BtnUnActiveDailyBonus\nframes 3\nclick BtnShowShopKnife\nframes 3\n"
                             "click BtnPack1\nframes 3\nclick BtnSandboxCancel\nwait 1.2\nstate\n"
                             "click BtnUnLockVip\nframes 3\nclick BtnSandboxPay\nwait 1.2\nstate\n"
                             "click BtnWatchVideo\nframes 3\nclick BtnSandboxWatch\nwait 1.2\nstate\nquit\n");

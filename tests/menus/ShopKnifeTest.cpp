@@ -33,13 +33,13 @@ protected:
     std::string BarSprite() { return game().AllKnifeBar_.at(0)->spriteName(); }
     /// Starts again from a profile with these coins and owned knives.
     void Rebuild(int coins, const std::string& weapons) {
-        beforeBuild = [=] {
+        Build(1234, false, [=] {
             Prefs::SetInt("Coin", coins);
             Prefs::SetString("WeaponUnlock", weapons);
-        };
-        Build(1234, false);
+        });
     }
     void OpenShop() {
+        if (Active("PnlDailyBonus")) Click("BtnUnActiveDailyBonus");   // due on a fresh profile
         Click("BtnShowShopKnife");
         ASSERT_TRUE(Active("PnlShopKnife"));
     }
@@ -85,9 +85,8 @@ TEST_F(Shop, AFreshProfileShowsNoKnivesOwnedAndCellOneChosen) {
 TEST_F(Shop, AStoredChoiceOfAKnifeNotOwnedFallsBackToTheStartingKnife) {
     for (const int stored : {13, 99}) {
         SCOPED_TRACE(stored);
-        beforeBuild = [stored] { Prefs::SetInt("CurrentWeapon", stored); };
         engine::LogCapture log;
-        Build(1234, false);
+        Build(1234, false, [stored] { Prefs::SetInt("CurrentWeapon", stored); });
         EXPECT_EQ(func().CurrentWeapon(), 1);
         EXPECT_EQ(MarkedCells(), std::vector<int>{1});
         EXPECT_EQ(BarSprite(), "Knife1");
@@ -115,7 +114,7 @@ TEST_F(Shop, ClickingAnOwnedKnifeChoosesItAndALockedOneOnlyPreviewsIt) {
     EXPECT_EQ(MarkedCells(), std::vector<int>{5});
     EXPECT_NE(Preview(5).GetComponentInChildren<engine::MeshRenderer>()->material(), cell(5).Material_[1]);
     // The next run throws the chosen knife.
-    Click("BtnShowShopKnife");
+    Click("BtnCloseShop");
     StartRun();
     ASSERT_NE(game().KnifeCurrent_, nullptr);
     EXPECT_EQ(game().chosenKnife.ID, 5);
@@ -155,7 +154,7 @@ TEST_F(Shop, ADrawWithTheExactPriceTakesEveryCoinAndAwardsALockedKnifeOfThePage)
     EXPECT_TRUE(Active("BoxChan"));
     EXPECT_EQ(func().Coin(), 250);
     // The cover takes every press while the roulette runs.
-    for (const char* button : {"BtnUnLock", "BtnShowShopKnife", "BtnKnife14", "BtnUnLockVip", "BtnPack1"}) {
+    for (const char* button : {"BtnUnLock", "BtnCloseShop", "BtnKnife14", "BtnUnLockVip", "BtnPack1"}) {
         auto info = scene().GetSystem<engine::UiSystem>()->FindButton(button);
         EXPECT_FALSE(info.clickable) << button;
     }

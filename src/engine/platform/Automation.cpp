@@ -90,13 +90,13 @@ ScriptRunner::Step ScriptRunner::Next() {
             Input& input = host_.input();
             if (pending_.phase == 0) {
                 if (pending_.pointer) input.InjectPointerDown(pending_.at);
-                else input.InjectKeyDown(Key::Back);
+                else input.InjectKeyDown(pending_.key);
                 pending_.phase = 1;
                 return Step::RunFrame;
             }
             if (pending_.phase == 1) {
                 if (pending_.pointer) input.InjectPointerUp(pending_.at);
-                else input.InjectKeyUp(Key::Back);
+                else input.InjectKeyUp(pending_.key);
                 pending_.phase = 2;
                 return Step::RunFrame;
             }
@@ -197,10 +197,11 @@ std::optional<ScriptRunner::Step> ScriptRunner::Execute(const std::string& line)
     }
     if (command == "key") {
         if (!arity(1)) return Fail("key needs a key name");
-        if (w[1] != "back") return Fail(fmt::format("unknown key \"{}\"", w[1]));
+        if (w[1] != "back" && w[1] != "f3") return Fail(fmt::format("unknown key \"{}\"", w[1]));
         pending_ = {};
         pending_.kind = Pending::Kind::Press;
         pending_.pointer = false;
+        pending_.key = w[1] == "back" ? Key::Back : Key::F3;
         return std::nullopt;
     }
     if (command == "state") {
