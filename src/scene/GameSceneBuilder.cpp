@@ -49,6 +49,7 @@
 #include "scene/Prefabs.h"
 #include "scene/ServicesBuilder.h"
 #include "scene/ShopPanel.h"
+#include "scene/art/GameSprites.h"
 
 namespace scene {
 
@@ -160,6 +161,7 @@ void BuildAtlas(engine::Scene& scene, const GameAssets& assets, const gameplay::
     engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
     if (atlas.Find(engine::Sprites::kWhite)) return;   // a scene built before in this process
     engine::RegisterStandardSprites(atlas);
+    art::RegisterGameSprites(atlas);
     AddHudSprites(atlas);
     AddMenuSprites(atlas);
     std::vector<art::KnifeIconName> now, later;
@@ -220,6 +222,9 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     cameraObject.transform().SetPosition(kCameraPosition);
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.orthographicSize = gameplay::FieldTuning::kCameraHalfHeight;
+    camera.clear = engine::CameraClear::Gradient;
+    camera.gradientTop = data.background.top;
+    camera.gradientBottom = data.background.bottom;
     // The column stands in depth behind the current wheel; everything behind the gap between the
     // current wheel and the next is cut off, so that only the wheel in play shows its knives.
     camera.farClip = kPoolRootPosition.z + kColumnCut - kCameraPosition.z;
@@ -409,10 +414,8 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     auto& backdrop = cameraObject.AddComponent<Backdrop>();
     backdrop.camera = &camera;
     backdrop.game = &g;
-    camera.gradientTop = theme.Color("backgroundTop");
-    camera.gradientBottom = theme.Color("backgroundBottom");
-    backdrop.normal = theme.Color("backgroundBottom");
-    backdrop.boss = theme.Color("backgroundBoss");
+    backdrop.normal = data.background.bottom;
+    backdrop.boss = data.background.bossBottom;
 
     if (options.autoplay) {
         auto& bot = scene.CreateObject("Autoplay").AddComponent<gameplay::Autoplay>();
