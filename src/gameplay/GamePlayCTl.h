@@ -28,6 +28,7 @@
 
 namespace engine {
 class AudioSource;
+class UiActions;
 class Camera;
 class GameObject;
 class Grid;
@@ -66,8 +67,19 @@ public:
     /// The rules of the run: state, transitions, random draws.
     RunRules rules;
 
-    // --- run flow ---------------------------------------------------------------------
-    Mode& ModeGame = rules.mode;
+    // --- the run's state, as the run's contract names it: views of `rules` ----------------
+    Mode& ModeGame = rules.mode;                   ///< written by the main menu before StartGame
+    int& Score = rules.score;
+    int& Stage_ = rules.stage;
+    int& Turn_ = rules.turn;
+    int& HeathBar = rules.heathBar;                ///< knives still to throw at the current wheel
+    int& layer = rules.layer;                      ///< render layer of the next wheel created
+    bool& IsContinue_ = rules.isContinue;
+    int& CoinUCanGet_ = rules.coinUCanGet;
+    int& XCoin_ = rules.xCoin;
+    int& runsEnded = rules.runsEnded;              ///< runs that reached the end panel since launch
+
+    // --- run flow: templates, the knife in hand, the column, scene references --------------
     engine::Pool* pool = nullptr;                  ///< where wheels, knives, apples and effects live
     std::string appleTemplate;                     ///< prefab of apples
     Template defaultKnife;                         ///< knives pre-placed on wheels
@@ -79,16 +91,11 @@ public:
     std::vector<Template> wheelTemplates;          ///< [0] the ordinary wheel, then the boss looks
     Circle* CircleCurrent_ = nullptr;
     std::vector<Circle*> AllCircles;               ///< the column: current first
-    int& Score = rules.score;
-    int& Stage_ = rules.stage;
-    int& Turn_ = rules.turn;
     std::vector<CircleDataRotation> TurnNormal_;
     std::vector<CircleDataRotation> TurnBoss_;
     engine::Label* TxtScore_ = nullptr;
     engine::Label* TxtStage_ = nullptr;
     std::vector<int> AngleApple_;
-    int& HeathBar = rules.heathBar;                ///< knives still to throw at the current wheel
-    int& layer = rules.layer;                      ///< render layer of the next wheel created
     engine::JsonValue node;                        ///< data record of the wheel created last
     Circle* circle = nullptr;                      ///< the wheel created last
     CameraFl* cameraFl_ = nullptr;
@@ -113,7 +120,6 @@ public:
     std::vector<engine::TweenScale*> LeftRighttweenScale;
     engine::TweenPosition* tweenPositionKnifeDefeated_ = nullptr;
     engine::TweenLetters* tweenLettersKnifeDefeated_ = nullptr;
-    bool& IsContinue_ = rules.isContinue;
     engine::GameObject* BtnNoThank_ = nullptr;
     engine::Label* TxtScoreNow_ = nullptr;
     engine::GameObject* PnlContinue_ = nullptr;
@@ -126,10 +132,6 @@ public:
     engine::Label* TxtCoinUGet_ = nullptr;
     engine::Label* TxtXCoin_ = nullptr;
     engine::GameObject* BtnXCoin = nullptr;
-    int& CoinUCanGet_ = rules.coinUCanGet;
-    int& XCoin_ = rules.xCoin;
-    /// Runs that reached the end panel since launch.
-    int& runsEnded = rules.runsEnded;
     /// Colours of the stage label: between boss turns and during them.
     engine::Color labelColor{1, 1, 1, 1};
     engine::Color bossColor{1, 0, 0, 1};
@@ -171,6 +173,9 @@ public:
 
     /// A thrown knife struck a knife: the continue offer, or the end of the run.
     void Lose();
+    /// Registers the run panels' button handlers by name (NoThank, WacthVideoToContinue,
+    /// XCoinWatchVideo, ContinueBossDF) for the screen layouts to bind.
+    void BindActions(engine::UiActions& actions);
     /// The decline button: ends the run now.
     void NoThank();
     /// The continue button: asks for a rewarded video whose reward continues the run.

@@ -11,6 +11,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/UiActions.h"
 #include "gameplay/Func.h"
 #include "gameplay/GamePlayCTl.h"
 #include "gameplay/GameplayTuning.h"
@@ -27,6 +28,13 @@ void Restart(engine::Tween& tween) {
     tween.SetEnabled(true);
 }
 }  // namespace
+
+void GamePlayCTl::BindActions(engine::UiActions& actions) {
+    actions.Add({{"NoThank", [this] { NoThank(); }},
+                 {"WacthVideoToContinue", [this] { WacthVideoToContinue(); }},
+                 {"XCoinWatchVideo", [this] { XCoinWatchVideo(); }},
+                 {"ContinueBossDF", [this] { ContinueBossDF(); }}});
+}
 
 // --- loss and continue ---------------------------------------------------------------------
 

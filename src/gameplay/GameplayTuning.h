@@ -36,6 +36,10 @@ struct FieldTuning {
     static constexpr float kColumnSpacing = 5;      ///< y from one wheel of the column to the next
     static constexpr float kCameraHalfHeight = 7.5f;   ///< the orthographic camera's half-height, world units
     static constexpr float kFixedStep = 0.016666668f;  ///< seconds of one physics step (1/60)
+    static constexpr float kKnifePlane = 0.004169774f; ///< wheel-local height of the knives stuck in a wheel
+    static constexpr float kApplePlane = 0.00271f;     ///< wheel-local height of the apples on a wheel
+    static constexpr int kKnifeLayer = 8;              ///< render layer of knives (wheels use 9 to 13)
+    static constexpr int kBrokenLayer = 20;            ///< render layer of broken pieces; collides with nothing
 };
 
 /// The run's heads-up display: what moves at run time (canvas pixels).

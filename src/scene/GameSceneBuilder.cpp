@@ -298,19 +298,15 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     menu.GamePlayCTl_ = &g;
 
     const ui::Theme& theme = assetsHolder.screens.theme;
-    if (auto colours = theme.Require({"white", "bossRed", "backgroundTop", "backgroundBottom", "backgroundBoss"});
-        !colours) {
+    if (auto colours = theme.Require({"white", "bossRed"}); !colours) {
         engine::Log::Error("The game cannot start: " + colours.error());
         return false;
     }
     g.labelColor = theme.Color("white");
     g.bossColor = theme.Color("bossRed");
     engine::UiActions actions;
-    actions.Add({{"NoThank", [&g] { g.NoThank(); }},
-                 {"WacthVideoToContinue", [&g] { g.WacthVideoToContinue(); }},
-                 {"XCoinWatchVideo", [&g] { g.XCoinWatchVideo(); }},
-                 {"ContinueBossDF", [&g] { g.ContinueBossDF(); }},
-                 {"ReplayGame", [&menu] { menu.ReplayGame(); }},
+    g.BindActions(actions);
+    actions.Add({{"ReplayGame", [&menu] { menu.ReplayGame(); }},
                  {"BackHome", [&menu] { menu.BackHome(); }},
                  {"ShowShopKnife", [&menu] { menu.ShowShopKnife(); }}});
     RegisterMenuActions(actions, menu);
