@@ -1,95 +1,14 @@
 // The game binary run as a player's machine or a CI job runs it: options, exit statuses, and
 // scripted headless runs read back through the state line.
-#include <gtest/gtest.h>
+#include "app/GameBinary.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "engine/storage/Prefs.h"
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-
-#include "engine/render/RenderSystem.h"   // WritePng
-#include "engine/video/ClipWriter.h"
-#include "support/LoopbackServer.h"
-
-extern char** environ;
-
+using wgtest::GameBinary;
+using wgtest::Outcome;
+using wgtest::ReadFile;
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-    std::vector<json> states;   // stdout lines that are state lines
-};
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class GameBinary : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("wg-game-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs the binary with `args` (no shell) and `input` on its standard input.
-    Outcome Start(std::vector<std::string> args, const std::string& input = "") {
-        const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-        std::ofstream(in) << input;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        args.insert(args.begin(), WG_GAME_BINARY);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        Outcome r;
-        if (posix_spawn(&pid, WG_GAME_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
-            ADD_FAILURE() << "cannot start " << WG_GAME_BINARY;
-            return r;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-        r.out = ReadFile(out);
-        r.err = ReadFile(err);
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line.front() == '{') r.states.push_back(json::parse(line));
-        return r;
-    }
-
-    // A headless, fixed-step run of `script` (given on standard input) with its own data.
-    Outcome Script(const std::string& script, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--headless", "--fixed-step", "--seed", "7", "--data-dir",
-                                         (dir_ / "data").string(), "--script", "-"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return Start(args, script);
-    }
-
-    fs::path dir_;
-};
-
-}  // namespace
 
 TEST_F(GameBinary, HelpVersionAndBadOptions) {
     const Outcome help = Start({"--help"});
@@ -128,7 +47,11 @@ TEST_F(GameBinary, HeadlessScriptedRunReportsTheGameState) {
 
 TEST_F(GameBinary, SameSeedAndScriptGiveTheSameRun) {
     const std::string script = "frames 10\ntap\nwait 1\ntap\nwait 1\ntap\nwait 2\nstate\n";
-    Outcome a = Script(script), b = Script(script);
+    // Each from a fresh profile: a second launch on the same profile is a relaunch (the daily
+    // bonus has been shown today, the gift counts on).
+    Outcome a = Script(script);
+    fs::remove_all(dir_ / "data");
+    Outcome b = Script(script);
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
     ASSERT_EQ(a.states.size(), 1u);
@@ -162,56 +85,100 @@ TEST_F(GameBinary, OffscreenRunWritesAScreenshot) {
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
-TEST_F(GameBinary, MainMenuShowsThePromotedAppAndTheClockAnswersFromTheTimeService) {
-    // The studio's file host and the time service, on the loopback address.
-    const fs::path files = dir_ / "host";
-    fs::create_directories(files);
-    std::vector<std::uint8_t> rgba(40 * 20 * 4, 180);
-    ASSERT_TRUE(engine::WritePng((files / "banner.png").string(), 40, 20, rgba.data()));
-    ASSERT_TRUE(engine::WriteGeneratedClip((files / "clip.mp4").string(), 64, 36, 10, 10));
-    wgtest::LoopbackServer host;
-    std::atomic<int> videoHits{0};
-    host.server().Get("/time", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(R"({"code":0,"data":{"dateTime":"2031-03-04T05:06:07"}})", "application/json");
-    });
-    std::string list;
-    host.server().Get("/appdata.txt", [&list](const httplib::Request&, httplib::Response& res) {
-        res.set_content(list, "text/plain");
-    });
-    host.server().Get("/banner.png", [&files](const httplib::Request&, httplib::Response& res) {
-        res.set_content(ReadFile(files / "banner.png"), "image/png");
-    });
-    host.server().Get("/clip.mp4", [&files, &videoHits](const httplib::Request&, httplib::Response& res) {
-        ++videoHits;
-        res.set_content(ReadFile(files / "clip.mp4"), "video/mp4");
-    });
-    host.Start();
-    list = R"({"apps":[{"packageName":"com.tessaro.whirlgrove","active":true,"promotionPackageName":["com.tessaro.other"]},
-                       {"packageName":"com.tessaro.other","bannerURL":")" + host.Url("/banner.png") +
-           R"(","videoURL":")" + host.Url("/clip.mp4") + R"(","androidLink":"https://store.example/other"}]})";
-    // The settings copy in the data folder wins over the shipped one.
+// The shop end to end: a swipe to the second page, a paid draw there, a run thrown with the new
+// knife, and the knife still chosen after a relaunch.
+TEST_F(GameBinary, AKnifeDrawnInTheShopIsThrownAndKeptAfterARelaunch) {
     fs::create_directories(dir_ / "data" / "data");
-    std::ofstream(dir_ / "data" / "data" / "services.json")
-        << R"({"timeInfo":{"url":")" << host.Url("/time") << R"(","online":true},"crossPromotion":{"appListUrl":")"
-        << host.Url("/appdata.txt") << R"("}})";
+    ASSERT_TRUE(engine::Prefs::Open(dir_ / "data" / "data" / "prefs.sqlite"));
+    engine::Prefs::SetInt("Coin", 300);
+    engine::Prefs::Close();
 
-    for (int launch = 1; launch <= 2; ++launch) {
-        SCOPED_TRACE(launch);
-        // Paced in real time (no --fixed-step): the downloads and the decoder run on wall time.
-        const Outcome r = Start({"--headless", "--seed", "7", "--data-dir", (dir_ / "data").string(), "--script", "-"},
-                                "wait 1.5\nstate\n");
-        ASSERT_EQ(r.status, 0) << r.err;
-        ASSERT_EQ(r.states.size(), 1u);
-        const json& s = r.states[0];
-        EXPECT_EQ(s["promotion"]["app"], "com.tessaro.other") << r.err;
-        EXPECT_EQ(s["promotion"]["banner"], true);
-        EXPECT_EQ(s["promotion"]["bannerSize"], json::array({40, 20}));
-        EXPECT_EQ(s["promotion"]["videoPanel"], true);
-        EXPECT_GT(s["promotion"]["videoFrames"].get<int>(), 0);
-        EXPECT_EQ(s["timeInfo"]["fetched"], true);
-        EXPECT_EQ(s["timeInfo"]["now"].get<std::string>().substr(0, 13), "2031-03-04T05");
-        EXPECT_EQ(s["prefs"]["ShowCount"], launch);
-        EXPECT_TRUE(fs::is_regular_file(dir_ / "data" / "data" / "PromotionVideos" / "clip.mp4"));
+    const Outcome r = Script(
+        "frames 30\nclick BtnUnActiveDailyBonus\nframes 3\nclick BtnShowShopKnife\nframes 5\n"
+        "drag 200 -60 -200 -60\nwait 1\nstate\n"
+        "click BtnUnLock\nframes 3\nstate\nwait 3\nstate\n"
+        "click BtnCloseShop\nframes 5\nclick BtnPlay\nframes 10\ntap\nwait 1\nstate\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 4u) << r.out;
+    const json& centred = r.states[0]["shop"];
+    EXPECT_EQ(centred["page"], 1);
+    EXPECT_EQ(centred["drawPrice"], 250);
+    EXPECT_EQ(r.states[0]["labels"]["TxtCoin"], "-250");
+
+    const json& drawing = r.states[1];
+    EXPECT_TRUE(drawing["shop"]["drawRunning"].get<bool>());
+    EXPECT_NE(std::find(drawing["panels"].begin(), drawing["panels"].end(), "BoxChan"), drawing["panels"].end());
+    EXPECT_EQ(drawing["game"]["profile"]["Coin"], 50);
+
+    const json& drawn = r.states[2];
+    EXPECT_FALSE(drawn["shop"]["drawRunning"].get<bool>());
+    const int won = drawn["game"]["profile"]["CurrentWeapon"];
+    EXPECT_TRUE(won >= 13 && won <= 22) << won;   // the second page's knives that are not VIP
+    EXPECT_EQ(drawn["game"]["profile"]["Weapon"], json::array({1, won}));
+    EXPECT_EQ(drawn["labels"]["TxtNumKnifeHave"], "1/60");
+
+    const json& played = r.states[3]["game"];
+    EXPECT_EQ(played["knife"], won);
+    EXPECT_GE(played["score"].get<int>() + played["runsEnded"].get<int>(), 1) << "the knife was thrown";
+
+    const Outcome again = Script("frames 5\nstate\nquit\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    ASSERT_EQ(again.states.size(), 1u);
+    EXPECT_EQ(again.states[0]["game"]["knife"], won);
+    EXPECT_EQ(again.states[0]["shop"]["selected"], won);
+    EXPECT_EQ(again.states[0]["game"]["profile"]["Coin"], 50);
+}
+
+// Offscreen pictures of the shop: the first page, the last page and a draw under way.
+TEST_F(GameBinary, OffscreenShopScreenshots) {
+    fs::create_directories(dir_ / "data" / "data");
+    ASSERT_TRUE(engine::Prefs::Open(dir_ / "data" / "data" / "prefs.sqlite"));
+    engine::Prefs::SetInt("Coin", 2000);
+    engine::Prefs::Close();
+    const fs::path first = dir_ / "shop-first.png", last = dir_ / "shop-last.png", draw = dir_ / "shop-draw.png";
+    std::string script = "frames 20\nclick BtnUnActiveDailyBonus\nframes 3\nclick BtnShowShopKnife\nframes 10\nscreenshot " + first.string() + "\n";
+    for (int i = 0; i < 4; ++i) script += "drag 200 -60 -200 -60\nwait 0.35\n";
+    script += "screenshot " + last.string() + "\nclick BtnUnLock\nwait 0.3\nscreenshot " + draw.string() + "\nstate\n";
+    const Outcome r = Start({"--offscreen", "--fixed-step", "--seed", "7", "--data-dir", (dir_ / "data").string(),
+                             "--script", "-"},
+                            script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const fs::path& shot : {first, last, draw}) {
+        const std::string png = ReadFile(shot);
+        ASSERT_GT(png.size(), 8u) << shot;
+        EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << shot;
     }
-    EXPECT_EQ(videoHits.load(), 1);   // the second launch plays the cached video
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(r.states[0]["shop"]["page"], 4);
+    EXPECT_TRUE(r.states[0]["shop"]["drawRunning"].get<bool>());
+    EXPECT_NE(ReadFile(first), ReadFile(last));
+}
+
+// Purchases through the desktop SDK sandbox, in real time as its payment sheet answers: a paid
+// VIP purchase owns every VIP knife and survives a relaunch; a cancelled pack changes nothing;
+// the video beside the draw pays its coins.
+TEST_F(GameBinary, ShopPurchasesThroughTheSandboxAreKeptAndACancelChangesNothing) {
+    const std::vector<std::string> args = {"--headless", "--seed", "7", "--sdk", "sandbox", "--data-dir",
+                                           (dir_ / "data").string(), "--script", "-"};
+    const Outcome r = Start(args,
+                            "frames 20\nclick BtnUnActiveDailyBonus\nframes 3\nclick BtnShowShopKnife\nframes 3\n"
+                            "click BtnPack1\nframes 3\nclick BtnSandboxCancel\nwait 1.2\nstate\n"
+                            "click BtnUnLockVip\nframes 3\nclick BtnSandboxPay\nwait 1.2\nstate\n"
+                            "click BtnWatchVideo\nframes 3\nclick BtnSandboxWatch\nwait 1.2\nstate\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 3u) << r.out;
+    EXPECT_EQ(r.states[2]["game"]["profile"]["Coin"], 50) << "the shop's video pays coins";
+    const json& cancelled = r.states[0];
+    EXPECT_EQ(cancelled["game"]["profile"]["Weapon"], json::array({1}));
+    EXPECT_EQ(cancelled["game"]["profile"]["Pack"], json::array({0}));
+    const json& paid = r.states[1];
+    EXPECT_EQ(paid["game"]["profile"]["IsVip"], 1);
+    EXPECT_EQ(paid["game"]["profile"]["CurrentWeapon"], 11);
+    EXPECT_EQ(paid["labels"]["TxtNumKnifeHave"], "10/60");
+
+    const Outcome again = Start(args, "frames 5\nstate\nquit\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    ASSERT_EQ(again.states.size(), 1u);
+    EXPECT_EQ(again.states[0]["game"]["knife"], 11);
+    EXPECT_EQ(again.states[0]["game"]["profile"]["Weapon"].size(), 11u);
 }

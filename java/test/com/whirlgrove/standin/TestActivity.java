@@ -1,10 +1,17 @@
 package com.whirlgrove.standin;
 
+import android.content.Context;
+import com.whirlgrove.bridge.Player;
+
 /**
- * The activity of the embedded test JVM: it records the game's own activity methods and offers
- * a package manager.
+ * The activity of the embedded test JVM: it records the game's own activity methods, gives an
+ * application context, runs work on the player's UI thread and offers a package manager, as an
+ * Android activity does.
  */
 public final class TestActivity {
+    private static final class AppContext extends Context {}
+
+    private final Context context = new AppContext();
     private final TestPackageManager packageManager = new TestPackageManager();
 
     public TestPackageManager getPackageManager() {
@@ -19,4 +26,8 @@ public final class TestActivity {
     public void OpenPrivacy() { Script.record("activity.OpenPrivacy"); }
 
     public void OpenHelp() { Script.record("activity.OpenHelp"); }
+
+    public Context getApplicationContext() { return context; }
+
+    public void runOnUiThread(Runnable action) { Player.runOnUiThread(action); }
 }
