@@ -126,6 +126,10 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     d.lights.sun = r.Light(lights["sun"], "lights.sun", d.lights.sun);
     d.lights.fill = r.Light(lights["fill"], "lights.fill", d.lights.fill);
     d.lights.hit = r.Light(lights["hit"], "lights.hit", d.lights.hit);
+    const JsonValue bg = j["background"];
+    d.background.top = r.Colour(bg["top"], "background.top", d.background.top);
+    d.background.bottom = r.Colour(bg["bottom"], "background.bottom", d.background.bottom);
+    d.background.bossBottom = r.Colour(bg["bossBottom"], "background.bossBottom", d.background.bossBottom);
     const JsonValue tr = j["trail"];
     d.trail.spacing = r.Number(tr["spacing"], "trail.spacing", d.trail.spacing);
     d.trail.maxPerFrame = int(r.Number(tr["maxPerFrame"], "trail.maxPerFrame", float(d.trail.maxPerFrame)));
