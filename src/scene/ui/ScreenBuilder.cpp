@@ -16,59 +16,36 @@ namespace scene::ui {
 
 namespace {
 
-engine::Result<void> CheckNodes(const std::vector<LayoutNode>& nodes, const std::string& file,
-                                const engine::UiActions& actions) {
-    for (const LayoutNode& n : nodes) {
-        if (!n.button.empty() && !actions.Find(n.button))
-            return engine::Result<void>::Fail(file + ": " + n.path + ".button: no handler \"" + n.button +
-                                              "\" is bound for this screen");
-        if (auto r = CheckNodes(n.children, file, actions); !r) return r;
-    }
+engine::Result<void> CheckNode(const LayoutNode& n, const std::string& file, const engine::UiActions& actions) {
+    if (!n.button.empty() && !actions.Find(n.button))
+        return engine::Result<void>::Fail(file + ": " + n.path + ".button: no handler \"" + n.button +
+                                          "\" is bound for this screen");
+    for (const LayoutNode& child : n.children)
+        if (auto r = CheckNode(child, file, actions); !r) return r;
     return engine::Result<void>::Ok();
+}
+
+/// A tween component of type `T` running from `from` to `to`.
+template <class T, class V>
+engine::Tween& Added(engine::GameObject& go, const V& from, const V& to) {
+    T& tween = go.AddComponent<T>();
+    tween.from = from;
+    tween.to = to;
+    return tween;
 }
 
 void AddTween(engine::GameObject& go, const TweenSpec& t) {
     engine::Tween* tween = nullptr;
     switch (t.kind) {
-    case TweenKind::Position: {
-        auto& p = go.AddComponent<engine::TweenPosition>();
-        p.from = t.from;
-        p.to = t.to;
-        tween = &p;
-        break;
-    }
-    case TweenKind::Rotation: {
-        auto& r = go.AddComponent<engine::TweenRotation>();
-        r.from = t.from;
-        r.to = t.to;
-        tween = &r;
-        break;
-    }
-    case TweenKind::Scale: {
-        auto& s = go.AddComponent<engine::TweenScale>();
-        s.from = t.from;
-        s.to = t.to;
-        tween = &s;
-        break;
-    }
-    case TweenKind::Color: {
-        auto& c = go.AddComponent<engine::TweenColor>();
-        c.from = t.fromColor;
-        c.to = t.toColor;
-        tween = &c;
-        break;
-    }
-    case TweenKind::Fill: {
-        auto& f = go.AddComponent<engine::TweenFill>();
-        f.from = t.fromFill;
-        f.to = t.toFill;
-        tween = &f;
-        break;
-    }
+    case TweenKind::Position: tween = &Added<engine::TweenPosition>(go, t.from, t.to); break;
+    case TweenKind::Rotation: tween = &Added<engine::TweenRotation>(go, t.from, t.to); break;
+    case TweenKind::Scale: tween = &Added<engine::TweenScale>(go, t.from, t.to); break;
+    case TweenKind::Color: tween = &Added<engine::TweenColor>(go, t.fromColor, t.toColor); break;
+    case TweenKind::Fill: tween = &Added<engine::TweenFill>(go, t.fromFill, t.toFill); break;
     case TweenKind::Letters: {
-        auto& l = go.AddComponent<engine::TweenLetters>();
-        l.text = t.text;
-        tween = &l;
+        auto& letters = go.AddComponent<engine::TweenLetters>();
+        letters.text = t.text;
+        tween = &letters;
         break;
     }
     }
@@ -80,8 +57,9 @@ void AddTween(engine::GameObject& go, const TweenSpec& t) {
     tween->SetEnabled(t.play);
 }
 
-void BuildNode(engine::Scene& scene, engine::Transform& parent, const LayoutNode& n, const engine::UiActions& actions,
-               std::map<std::string, engine::GameObject*, std::less<>>& byName) {
+engine::GameObject& BuildNode(engine::Scene& scene, engine::Transform& parent, const LayoutNode& n,
+                              const engine::UiActions& actions,
+                              std::map<std::string, engine::GameObject*, std::less<>>& byName) {
     engine::GameObject& go = scene.CreateObject(n.name, &parent);
     byName.emplace(n.name, &go);   // the first of a name stays
     go.transform().SetLocalPosition(n.pos);
@@ -140,12 +118,15 @@ void BuildNode(engine::Scene& scene, engine::Transform& parent, const LayoutNode
     for (const TweenSpec& t : n.tweens) AddTween(go, t);
     if (!n.active) go.SetActive(false);
     for (const LayoutNode& child : n.children) BuildNode(scene, go.transform(), child, actions, byName);
+    return go;
 }
 
 }  // namespace
 
 engine::Result<void> CheckBindings(const ScreenLayout& layout, const engine::UiActions& actions) {
-    return CheckNodes(layout.objects, layout.file, actions);
+    for (const LayoutNode& n : layout.objects)
+        if (auto r = CheckNode(n, layout.file, actions); !r) return r;
+    return engine::Result<void>::Ok();
 }
 
 engine::Result<void> ScreenObjects::Build(engine::Scene& scene, engine::Transform& parent, const ScreenLayout& layout,
@@ -153,6 +134,14 @@ engine::Result<void> ScreenObjects::Build(engine::Scene& scene, engine::Transfor
     if (auto checked = CheckBindings(layout, actions); !checked) return checked;
     for (const LayoutNode& n : layout.objects) BuildNode(scene, parent, n, actions, byName_);
     return engine::Result<void>::Ok();
+}
+
+engine::Result<engine::GameObject*> ScreenObjects::BuildOne(engine::Scene& scene, engine::Transform& parent,
+                                                            const ScreenLayout& layout, const LayoutNode& node,
+                                                            const engine::UiActions& actions) {
+    if (auto checked = CheckNode(node, layout.file, actions); !checked)
+        return engine::Result<engine::GameObject*>::Fail(checked.error());
+    return engine::Result<engine::GameObject*>::Ok(&BuildNode(scene, parent, node, actions, byName_));
 }
 
 engine::GameObject* ScreenObjects::Find(std::string_view name) const {

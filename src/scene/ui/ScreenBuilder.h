@@ -37,6 +37,13 @@ public:
     engine::Result<void> Build(engine::Scene& scene, engine::Transform& parent, const ScreenLayout& layout,
                                const engine::UiActions& actions);
 
+    /// Builds one object of `layout` (and its children) under `parent`: a template a screen
+    /// copies at run time, such as a shop cell. Its name and its descendants' are found like the
+    /// others (the first built keeps a name). Nothing is built when a handler is missing.
+    engine::Result<engine::GameObject*> BuildOne(engine::Scene& scene, engine::Transform& parent,
+                                                 const ScreenLayout& layout, const LayoutNode& node,
+                                                 const engine::UiActions& actions);
+
     /// The first object built with `name` (in build order), or nullptr.
     engine::GameObject* Find(std::string_view name) const;
     /// Component `T` of the first object named `name`, or nullptr.

@@ -92,6 +92,24 @@ TEST(ScreenLayout, BadLayoutsAreRefusedNamingFileAndPath) {
     }
 }
 
+TEST(ScreenLayout, BadThemesAreRefusedAndMissingColoursNamed) {
+    struct Case { const char* text; const char* expected; };
+    const Case cases[] = {
+        {R"({"colors": [1]})", "theme.json: colors: must be an object of colour names"},
+        {R"({"colors": {"accent": "orange"}})", "theme.json: colors.accent: must be a colour"},
+        {R"({"colors": {}, "curves": {"bump": [[0, 0, 0, 0]]}})", "theme.json: curves.bump: must be a curve name or a list"},
+        {R"({"colors": {}, "fonts": {}})", "theme.json: (top): unknown key \"fonts\""},
+    };
+    for (const Case& c : cases) {
+        auto theme = ParseTheme(c.text, "theme.json");
+        ASSERT_FALSE(theme.ok()) << c.text;
+        EXPECT_NE(theme.error().find(c.expected), std::string::npos) << theme.error();
+    }
+    const Theme theme = TestTheme();
+    EXPECT_TRUE(theme.Require({"accent", "dim"}).ok());
+    EXPECT_EQ(theme.Require({"accent", "bossRed"}).error(), "theme.json: colors: the colour \"bossRed\" is missing");
+}
+
 TEST(ScreenLayout, MangledShippedScreensNeverCrashTheReader) {
     const std::filesystem::path ui = std::filesystem::path(gameplay::testing::GameAssetsDir()) / "ui";
     auto theme = LoadTheme(ui / "theme.json");
@@ -204,6 +222,21 @@ TEST(ScreenLayout, BuildsWhatTheLayoutSaysAndBindsButtonsByHandlerName) {
     EXPECT_FLOAT_EQ(pulse->curve.Evaluate(0.3f), 1.0f);
     EXPECT_TRUE(bob->enabled());
     EXPECT_EQ(bob->style, engine::TweenStyle::PingPong);
+
+    // A template copied at run time: each copy a whole object with its children and button.
+    const LayoutNode* go = layout->Find("BtnGo");
+    ASSERT_NE(go, nullptr);
+    engine::GameObject& row = scene.CreateObject("Row", &canvas.transform());
+    for (int i = 0; i < 3; ++i) {
+        auto copy = screen.BuildOne(scene, row.transform(), *layout, *go, actions);
+        ASSERT_TRUE(copy.ok()) << copy.error();
+        ASSERT_NE(copy.value()->GetComponent<engine::Button>(), nullptr);
+        EXPECT_EQ(copy.value()->transform().childCount(), 1u);
+    }
+    EXPECT_EQ(row.transform().childCount(), 3u);
+    EXPECT_EQ(screen.Find("BtnGo"), &button->gameObject()) << "the first built keeps the name";
+    EXPECT_FALSE(screen.BuildOne(scene, row.transform(), *layout, *go, none).ok());
+    EXPECT_EQ(row.transform().childCount(), 3u);
 }
 
 /// A game built from a copy of the assets whose HUD layout a test edits.
