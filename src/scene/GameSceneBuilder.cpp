@@ -253,7 +253,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     assetsHolder.pool = std::make_unique<engine::Pool>(scene, assetsHolder.prefabs, poolRoot.transform());
 
     // Services and menu first, so that the run controller finds them.
-    BuildServices(scene);
+    BuildServices(scene, options.fixedStep);
     // The social component sits under the service controller, which finds it there.
     engine::GameObject* serviceRoot = scene.Find("ServiceController");
     scene.CreateObject("SocialController", serviceRoot ? &serviceRoot->transform() : nullptr)

@@ -1,7 +1,10 @@
 #include "scene/ServicesBuilder.h"
 
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/StateRegistry.h"   // the state line's "sdk" member
 #include "sdk/utils/AdsController.h"
 #include "sdk/utils/AndroidBackButtonHandler.h"
 #include "sdk/utils/GameConfig.h"
@@ -18,7 +21,7 @@
 
 namespace scene {
 
-void BuildServices(engine::Scene& scene) {
+void BuildServices(engine::Scene& scene, bool fixedStep) {
     engine::GameObject& bridge = scene.CreateObject("BridgeController");
     bridge.AddComponent<Pivra::Utils::SingletonScene>();   // single instances are found and made here
     bridge.AddComponent<Tessaro::Bridge::BridgeController>();
@@ -39,6 +42,23 @@ void BuildServices(engine::Scene& scene) {
     scene.CreateObject("GameConfig").AddComponent<Pivra::Utils::GameConfig>();
     scene.CreateObject("Toast").AddComponent<Pivra::Utils::Toast>();
     scene.CreateObject("AndroidBackButtonHandler").AddComponent<Pivra::Utils::AndroidBackButtonHandler>();
+    engine::AddStateMember(scene, "sdk", [] {
+        auto* sdk = Pivra::Utils::SdkProxyController::Instance();
+        auto* ads = Pivra::Utils::AdsController::Instance();
+        auto flag = [](bool b) { return b ? "true" : "false"; };
+        return std::string("{\"initialized\":") + flag(sdk && sdk->IsInitialized()) +
+               ",\"payPending\":" + flag(sdk && sdk->IsPayPending()) +
+               ",\"adsRemoved\":" + flag(ads && ads->IsAdRemoved()) + "}";
+    });
+
+    using Pivra::Utils::AndroidBackButtonHandler;
+    if (fixedStep) {
+        const double start = AndroidBackButtonHandler::GetCurrentTimeInMills();
+        AndroidBackButtonHandler::SetClock(
+            [&scene, start] { return start + scene.time().realtimeSinceStartup() * 1000.0; });
+    } else {
+        AndroidBackButtonHandler::SetClock(nullptr);
+    }
 }
 
 }  // namespace scene

@@ -1,7 +1,6 @@
 #pragma once
-// The game binary run as a player's machine or a CI job runs it: a test fixture that starts it
-// with arguments and a script on standard input, in a directory of its own, and reads back its
-// exit status, its output and its state lines.
+// Runs the game binary as a player's machine or a CI job runs it, in a temporary directory of
+// its own, and reads back its exit status, output and state lines.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,10 +15,10 @@
 
 extern char** environ;
 
+namespace wgtest {
+
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-namespace wg_test {
 
 struct Outcome {
     int status = -1;
@@ -86,4 +85,4 @@ protected:
     fs::path dir_;
 };
 
-}  // namespace wg_test
+}  // namespace wgtest

@@ -1,8 +1,14 @@
 // The game binary run as a player's machine or a CI job runs it: options, exit statuses, and
 // scripted headless runs read back through the state line.
+#include <gtest/gtest.h>
+
 #include "app/GameBinary.h"
 
-using namespace wg_test;
+using wgtest::GameBinary;
+using wgtest::Outcome;
+using wgtest::ReadFile;
+namespace fs = std::filesystem;
+using nlohmann::json;
 
 TEST_F(GameBinary, HelpVersionAndBadOptions) {
     const Outcome help = Start({"--help"});

@@ -6,7 +6,7 @@
 
 #include "app/GameBinary.h"
 
-using namespace wg_test;
+using namespace wgtest;
 
 namespace {
 

@@ -5,6 +5,9 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "sdk/PivraClientFactory.h"
+#include "sdk/desktop/Sandbox.h"
+#include "sdk/desktop/SandboxConfig.h"
 #include "sdk/utils/AdsController.h"
 #include "sdk/utils/FakeSdk.h"
 #include "services/AdsController.h"
@@ -42,6 +45,10 @@ protected:
         ads = &scene.CreateObject("AdsController", &services.transform()).AddComponent<Tessaro::Services::AdsController>();
         iap = &scene.CreateObject("IAPController", &services.transform()).AddComponent<IAPController>();
         scheduler = &scene.CreateObject("Scheduler").AddComponent<Pivra::Utils::AdsController>();
+    }
+    void TearDown() override {
+        Pivra::PivraClientFactory::UseNone();
+        SdkScene::TearDown();
     }
     // Raises the pay outcome on a thread of the SDK's and lets its hand-off land.
     void PaySucceeds() {
@@ -144,6 +151,25 @@ TEST_F(ServiceFacadeTest, AdsGoToTheSchedulerAndInterstitialsAreNotPaced) {
     bridge->ShowRewardedAd([&] { rewarded = true; });
     Advance(0.15);
     EXPECT_TRUE(rewarded);
+}
+
+TEST_F(ServiceFacadeTest, EveryInterstitialRequestShowsOneWhenLoaded) {
+    Pivra::Desktop::SandboxConfig config;
+    config.interstitial = {Pivra::Desktop::AnswerMode::Succeed, Pivra::Desktop::AnswerMode::Succeed, true};
+    auto sandbox = std::make_shared<Pivra::Desktop::Sandbox>(config);
+    Pivra::PivraClientFactory::UseSandbox(sandbox);
+    scene.RunFrame(1.0 / 60);   // the scheduler makes and loads its units on the sandbox
+    sandbox->WaitIdle();
+    engine::LogCapture log;
+    bridge->ShowIntersitialAd();
+    const float first = ads->lastTimeShowAds;
+    EXPECT_GE(first, 0);
+    sandbox->WaitIdle();   // shown, closed, and the next one ready
+    Advance(1);
+    bridge->ShowIntersitialAd();
+    sandbox->WaitIdle();
+    EXPECT_EQ(log.Count("sandbox: show interstitial"), 2u);
+    EXPECT_GT(ads->lastTimeShowAds, first + 0.9f);
 }
 
 TEST_F(ServiceFacadeTest, SocialActionsAndTheirRewards) {

@@ -97,7 +97,7 @@ void SandboxUiPresenter::ShowBanner(bool visible) {
     auto& back = strip.AddComponent<engine::Sprite>(engine::Sprites::kWhite);
     back.SetSize({engine::Canvas::kReferenceSize.x, kBannerHeight});
     back.SetColor(kBox);
-    Text(scene_, strip, "LblSandboxBanner", {0, 0}, "SDK SANDBOX  banner ad (not a real ad)", 26, true, kWarning)
+    Text(scene_, strip, "LblSandboxBanner", {0, 0}, "SDK SANDBOX banner ad", 26, true, kWarning)
         .SetDepth(1);
 }
 

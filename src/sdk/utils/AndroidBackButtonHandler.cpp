@@ -22,13 +22,18 @@ double LocalMillis() {
     return sinceEpoch + offset * 1000.0;
 }
 
-double (*clock_)() = &LocalMillis;
+std::function<double()>& Clock() {
+    static std::function<double()> clock;
+    return clock;
+}
 
 }  // namespace
 
-double AndroidBackButtonHandler::GetCurrentTimeInMills() { return clock_(); }
+double AndroidBackButtonHandler::GetCurrentTimeInMills() { return Clock() ? Clock()() : LocalMillis(); }
 
-void AndroidBackButtonHandler::SetClockForTesting(double (*clock)()) { clock_ = clock ? clock : &LocalMillis; }
+void AndroidBackButtonHandler::SetClock(std::function<double()> clock) { Clock() = std::move(clock); }
+
+AndroidBackButtonHandler::~AndroidBackButtonHandler() { SetClock(nullptr); }
 
 void AndroidBackButtonHandler::Update() {
     if (!engine::Input::Current().KeyUp(engine::Key::Back)) return;

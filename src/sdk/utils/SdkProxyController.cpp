@@ -8,7 +8,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#if WG_SDK_ANDROID
 #include "engine/java/JavaPlayer.h"
+#endif
 #include "engine/platform/PlatformServices.h"   // quitting off Android
 #include "engine/storage/Prefs.h"
 #include "sdk/PivraClientFactory.h"
@@ -33,6 +35,7 @@ bool OnAndroid() { return PivraClientFactory::Backend() == ClientBackend::Androi
 // Quits the application the way the platform does: through the Java player on Android, the
 // app shell elsewhere.
 void QuitApplication() {
+#if WG_SDK_ANDROID
     if (OnAndroid()) {
         try {
             engine::java::JavaPlayer::Quit();
@@ -41,6 +44,7 @@ void QuitApplication() {
         }
         return;
     }
+#endif
     engine::PlatformServices::Current().Quit();
 }
 
@@ -73,7 +77,14 @@ void SdkProxyController::OnApplicationPause(bool paused) {
 
 void SdkProxyController::OnApplicationQuit() { SetLastTime(); }
 
-Api::SdkProxy& SdkProxyController::Facade() { return facade ? *facade : Api::SdkProxy::Instance(); }
+Api::SdkProxy& SdkProxyController::Facade() { return facade_ ? *facade_ : Api::SdkProxy::Instance(); }
+
+void SdkProxyController::UseFacade(Api::SdkProxy* facade) {
+    facade_ = facade;
+    if (!isInitialized_) return;
+    UnsubscribeAll();
+    SubscribeAll(Facade());
+}
 
 void SdkProxyController::Initialize() {
     if (isInitialized_) return;
@@ -116,8 +127,10 @@ void SdkProxyController::Pay(std::int32_t id, const std::string& payCode, const 
     OnPaySuccess_.Store(std::move(onSuccess));
     OnPayFailure_.Store(std::move(onFailure));
     OnPayCanceled_.Store(std::move(onCancel));
-    payPending_.store(true, std::memory_order_release);
-    Facade().Pay(id, payCode, payName, payPrice);
+    // Without a platform client no outcome will ever come, so nothing is left pending.
+    Api::SdkProxy& sdk = Facade();
+    payPending_.store(sdk.client() != nullptr, std::memory_order_release);
+    sdk.Pay(id, payCode, payName, payPrice);
 }
 
 void SdkProxyController::CheckPay(std::int32_t id, Callback onSuccess, FailureCallback onFailure) {
@@ -185,24 +198,18 @@ void SdkProxyController::OpenPrivacy() { CallAndroid("OpenPrivacy"); }
 void SdkProxyController::OpenHelp() { CallAndroid("OpenHelp"); }
 void SdkProxyController::OnMoreGames() { Facade().OnMoreGames(); }
 
-void SdkProxyController::CallAndroid(const std::string& method, const std::vector<engine::java::JavaValue>& args) {
+void SdkProxyController::CallAndroid(const std::string& method) {
     if (!OnAndroid()) return;
+#if WG_SDK_ANDROID
     try {
+        // The handles of the activity and the player class are released as they go out of scope.
         engine::java::JavaObject activity = engine::java::JavaPlayer::CurrentActivity();
         if (activity.IsNull()) throw engine::java::JavaError("CallAndroid " + method + ": no current activity");
-        const auto& a = args;
-        switch (a.size()) {
-            case 0: activity.Call(method); break;
-            case 1: activity.Call(method, {a[0]}); break;
-            case 2: activity.Call(method, {a[0], a[1]}); break;
-            case 3: activity.Call(method, {a[0], a[1], a[2]}); break;
-            case 4: activity.Call(method, {a[0], a[1], a[2], a[3]}); break;
-            default: throw engine::java::JavaError("CallAndroid " + method + ": more than four arguments");
-        }
-        // The handles of the activity and the player class are released as they go out of scope.
+        activity.Call(method);
     } catch (const std::exception& e) {
         Log::Error(e.what());
     }
+#endif
 }
 
 // --- app and channel information ---------------------------------------------------------

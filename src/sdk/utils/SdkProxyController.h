@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/java/JavaObject.h"    // JavaValue: arguments of CallAndroid
 #include "engine/storage/Json.h"       // JsonValue: exchange-code awards, pay points as JSON
 #include "sdk/api/AdPosition.h"
 #include "sdk/api/FailedEventArgs.h"
@@ -67,9 +66,11 @@ public:
     SdkProxyController();
     ~SdkProxyController() override;
 
-    /// The facade this controller drives; nullptr (the default) means Api::SdkProxy::Instance().
-    /// A host or a test may name another before Initialize.
-    Api::SdkProxy* facade = nullptr;
+    /// Names the facade this controller drives; nullptr (the default) means
+    /// Api::SdkProxy::Instance(). Once initialized, the subscriptions move to the new facade.
+    /// For hosts and tests that run more than one SDK backend in a process. `facade` must
+    /// outlive the controller. Main thread.
+    void UseFacade(Api::SdkProxy* facade);
 
     /// A pay id slot for callers; nothing here reads or writes it.
     std::int32_t payId = 0;
@@ -86,7 +87,7 @@ public:
     /// True once the controller has started (gates saving the last-active time on pause).
     bool IsStart() const { return isStart_; }
     /// True from a Pay until a pay outcome (success, failure or cancel, of that payment or of a
-    /// CheckPay) arrives. Any thread.
+    /// CheckPay) arrives; never without a platform client, which reports no outcomes. Any thread.
     bool IsPayPending() const { return payPending_.load(std::memory_order_acquire); }
 
     void Awake() override;
@@ -139,9 +140,10 @@ public:
     void OpenPrivacy();
     void OpenHelp();
     void OnMoreGames();
-    /// Calls the instance method `method` of the current Android activity with `args` (at most
-    /// four). Does nothing off Android; a failure is caught and logged.
-    void CallAndroid(const std::string& method, const std::vector<engine::java::JavaValue>& args = {});
+    /// Calls the instance method `method` of the current Android activity, without arguments
+    /// (the activity's methods the game calls take none). Does nothing off Android (and in a
+    /// build without the Java bridge); a failure is caught and logged.
+    void CallAndroid(const std::string& method);
 
     // --- app and channel information (asked afresh every time) ---
     Api::Text GetAppInfo(const std::string& k, const std::string& defVal);
@@ -233,6 +235,7 @@ private:
     CallbackSlot<const Api::FailedEventArgs&> OnExcodeFailure_;
     CallbackSlot<> OnExcodeCanceled_;
 
+    Api::SdkProxy* facade_ = nullptr;
     bool isInitialized_ = false;
     bool isStart_ = false;
     std::atomic<bool> payPending_{false};

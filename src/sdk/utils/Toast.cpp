@@ -1,12 +1,15 @@
 #include "sdk/utils/Toast.h"
 
+#if WG_SDK_ANDROID
 #include "engine/java/JavaPlayer.h"
 #include "engine/java/JavaProxy.h"
+#endif
 #include "engine/platform/PlatformServices.h"   // the desktop's toast overlay
 #include "sdk/PivraClientFactory.h"
 
 namespace Pivra::Utils {
 
+#if WG_SDK_ANDROID
 namespace {
 
 constexpr const char* kToastClass = "android.widget.Toast";
@@ -27,9 +30,12 @@ void ShowAndroidToast(const std::string& msg) {
 }
 
 }  // namespace
+#endif
 
 void Toast::ShowMessage(const std::string& msg) {
+#if WG_SDK_ANDROID
     if (PivraClientFactory::Backend() == ClientBackend::Android) return ShowAndroidToast(msg);
+#endif
     engine::PlatformServices::Current().ShowToast(msg);
 }
 

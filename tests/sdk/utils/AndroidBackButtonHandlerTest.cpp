@@ -19,13 +19,13 @@ protected:
     void SetUp() override {
         SdkScene::SetUp();
         engine::Input::SetCurrent(&input);
-        AndroidBackButtonHandler::SetClockForTesting(&FakeClock);
+        AndroidBackButtonHandler::SetClock(&FakeClock);
         fakeNowMs = 1'700'000'000'000.0;
         scene.CreateObject("AndroidBackButtonHandler").AddComponent<AndroidBackButtonHandler>();
         scene.RunFrame(1.0 / 60);
     }
     void TearDown() override {
-        AndroidBackButtonHandler::SetClockForTesting(nullptr);
+        AndroidBackButtonHandler::SetClock(nullptr);
         engine::Input::SetCurrent(nullptr);
         SdkScene::TearDown();
     }

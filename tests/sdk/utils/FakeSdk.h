@@ -134,7 +134,7 @@ protected:
         engine::PlatformServices::SetCurrent(&platform);
         controllerObject = &scene.CreateObject("SdkProxyController");
         controller = &controllerObject->AddComponent<Pivra::Utils::SdkProxyController>();
-        controller->facade = &facade;
+        controller->UseFacade(&facade);
     }
     void TearDown() override {
         engine::PlatformServices::SetCurrent(nullptr);

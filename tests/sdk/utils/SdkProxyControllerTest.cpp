@@ -67,6 +67,13 @@ TEST_F(SdkProxyControllerTest, PaySuccessRunsOnTheMainThreadAfterATenthOfRealTim
     OnOtherThread([&] { client->RaisePlain(client->paySuccess); });
     Advance(0.2);
     EXPECT_EQ(successes, 1);
+
+    // Without a platform client no outcome can come, so a payment is never left pending.
+    Pivra::Api::SdkProxy none(nullptr);
+    controller->UseFacade(&none);
+    controller->Pay(3, "knife_3d_vip_599", "VIP", 5, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(controller->IsPayPending());
+    controller->UseFacade(&facade);
 }
 
 TEST_F(SdkProxyControllerTest, FailureCarriesTheSdkRecordAndLeavesTheOtherSlots) {
