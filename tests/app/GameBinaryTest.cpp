@@ -1,7 +1,6 @@
 // The game binary run as a player's machine or a CI job runs it: options, exit statuses, and
 // scripted headless runs read back through the state line.
 #include "app/GameBinary.h"
-
 #include "engine/storage/Prefs.h"
 
 using wgtest::GameBinary;
