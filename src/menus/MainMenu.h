@@ -5,9 +5,9 @@
 // gift countdown, opens the daily bonus when due, and turns menu buttons into calls on the
 // studio bridge (ads, purchases, rating) and the SDK (exit dialog, pages, channel switches).
 //
-// A screen is a set of active panels (see README: screen flow). The rules behind the handlers
-// (best values, back key, interstitials, gift, daily bonus) are the plain types of
-// MenuRules.h, GiftTimer.h and DailyBonusRules.h; this component applies their outcomes.
+// A screen is a set of active panels (named in the README's automation section). The rules
+// behind the handlers (best values, back key, interstitials, gift, daily bonus) are the plain
+// types of MenuRules.h, GiftTimer.h and DailyBonusRules.h; this component applies their outcomes.
 //
 // Single instance (`instance_`), set when it wakes. The scene builder fills the references; any
 // reference may be absent and is then skipped. Main thread only.

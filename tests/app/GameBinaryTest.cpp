@@ -1,7 +1,6 @@
 // The game binary run as a player's machine or a CI job runs it: options, exit statuses, and
 // scripted headless runs read back through the state line.
 #include "app/GameBinary.h"
-
 #include "engine/storage/Prefs.h"
 
 using wgtest::GameBinary;
@@ -97,7 +96,7 @@ TEST_F(GameBinary, AKnifeDrawnInTheShopIsThrownAndKeptAfterARelaunch) {
         "frames 30\nclick BtnUnActiveDailyBonus\nframes 3\nclick BtnShowShopKnife\nframes 5\n"
         "drag 200 -60 -200 -60\nwait 1\nstate\n"
         "click BtnUnLock\nframes 3\nstate\nwait 3\nstate\n"
-        "click BtnCloseShop\nframes 5\nclick BtnPlay\nframes 10\ntap\nwait 1\nstate\nquit\n");
+        "click BtnCloseShop\nframes 5\nclick BtnSandboxClose\nframes 5\nclick BtnPlay\nframes 10\nclick BtnSandboxClose\nframes 5\ntap\nwait 1\nstate\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.states.size(), 4u) << r.out;
     const json& centred = r.states[0]["shop"];

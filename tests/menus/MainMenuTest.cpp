@@ -143,10 +143,13 @@ TEST_F(MenuScene, HandlersMoveBetweenScreensWithTheirInterstitialsAndSounds) {
         for (const char* name : step.inactive) EXPECT_FALSE(Active(name)) << step.click << ": " << name;
         EXPECT_EQ(menu().interstitialsAsked() - asked, step.interstitials) << step.click;
         EXPECT_GT(audio_->plays, plays) << step.click << " plays the click";
-        if (std::string(step.click) == "BtnShowPnlVip")
-            EXPECT_EQ(scene().Find("PnlVip")->transform().localPosition().y, 0.0f) << "slid up into view";
-        if (std::string(step.click) == "BtnUnShowPnlVip")
-            EXPECT_EQ(scene().Find("PnlVip")->transform().localPosition().y, -1454.0f) << "slid down out of view";
+        const float vipY = scene().Find("PnlVip")->transform().localPosition().y;
+        if (std::string(step.click) == "BtnShowPnlVip") {
+            EXPECT_EQ(vipY, 0.0f) << "slid up into view";
+        }
+        if (std::string(step.click) == "BtnUnShowPnlVip") {
+            EXPECT_EQ(vipY, -1454.0f) << "slid down out of view";
+        }
     }
     // BackHome asks first, then shows the menu again.
     const int asked = menu().interstitialsAsked();

@@ -69,7 +69,9 @@ TEST(DailyBonus, OpensOnFiveDifferentDaysAtMost) {
         EXPECT_EQ(d.open, c.open) << c.count << " " << c.dayLast << " " << c.today;
         EXPECT_EQ(d.countDaily, c.countAfter);
         EXPECT_EQ(d.dayLast, c.open ? c.today : c.dayLast);
-        if (c.open) EXPECT_FLOAT_EQ(d.fill, c.fill);
+        if (c.open) {
+            EXPECT_FLOAT_EQ(d.fill, c.fill);
+        }
     }
 }
 
