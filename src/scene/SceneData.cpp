@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/storage/CheckedNumber.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Json.h"
 
@@ -19,7 +20,19 @@ struct Reader {
     }
     float Number(const JsonValue& v, const std::string& where) {
         if (!v.IsNumber()) { Fail(where, "must be a number"); return 0; }
-        return v.AsFloat();
+        const auto n = engine::CheckedNumber<float>(v.AsDouble(), "scene.json", where);
+        if (!n) { if (error.empty()) error = n.error(); return 0; }
+        return *n;
+    }
+    /// An integer (a real truncates toward zero) within the 32-bit range.
+    int Integer(const JsonValue& v, const std::string& where) {
+        if (!v.IsNumber()) { Fail(where, "must be a number"); return 0; }
+        const auto n = engine::CheckedNumber<int>(v.AsDouble(), "scene.json", where);
+        if (!n) { if (error.empty()) error = n.error(); return 0; }
+        return *n;
+    }
+    int Integer(const JsonValue& v, const std::string& where, int fallback) {
+        return v.IsNull() ? fallback : Integer(v, where);
     }
     float Number(const JsonValue& v, const std::string& where, float fallback) {
         return v.IsNull() ? fallback : Number(v, where);
@@ -96,7 +109,7 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     d.bossPatterns = r.Patterns(j["bossPatterns"], "bossPatterns");
     const JsonValue apples = j["appleAngles"];
     if (!apples.IsArray()) r.Fail("appleAngles", "must be a list of angles");
-    for (std::size_t i = 0; i < apples.size(); ++i) d.appleAngles.push_back(int(r.Number(apples[i], "appleAngles")));
+    for (std::size_t i = 0; i < apples.size(); ++i) d.appleAngles.push_back(r.Integer(apples[i], "appleAngles"));
     const JsonValue t = j["tweens"];
     TweenSettings& tw = d.tweens;
     tw.moveDuration = r.Number(t["moveDuration"], "tweens.moveDuration", tw.moveDuration);
@@ -109,7 +122,7 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     tw.knifeSlowRotationDuration = r.Number(t["knifeSlowRotationDuration"], "tweens.knifeSlowRotationDuration", tw.knifeSlowRotationDuration);
     tw.fieldScaleDuration = r.Number(t["fieldScaleDuration"], "tweens.fieldScaleDuration", tw.fieldScaleDuration);
     tw.menuWheelSeconds = r.Number(t["menuWheelSeconds"], "tweens.menuWheelSeconds", tw.menuWheelSeconds);
-    d.knifeBarCells = int(r.Number(j["knifeBarCells"], "knifeBarCells"));
+    d.knifeBarCells = r.Integer(j["knifeBarCells"], "knifeBarCells");
     d.knifeBarCellHeight = r.Number(j["knifeBarCellHeight"], "knifeBarCellHeight", d.knifeBarCellHeight);
     if (d.knifeBarCellHeight < 10) r.Fail("knifeBarCellHeight", "must be at least 10 canvas pixels");
     d.throwForce = r.Number(j["throwForce"], "throwForce", d.throwForce);
@@ -143,7 +156,7 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
         r.Fail("text", "needs sizes of at least 8 px, widths of at least 50 px and a positive bob time");
     const JsonValue tr = j["trail"];
     d.trail.spacing = r.Number(tr["spacing"], "trail.spacing", d.trail.spacing);
-    d.trail.maxPerFrame = int(r.Number(tr["maxPerFrame"], "trail.maxPerFrame", float(d.trail.maxPerFrame)));
+    d.trail.maxPerFrame = r.Integer(tr["maxPerFrame"], "trail.maxPerFrame", d.trail.maxPerFrame);
     if (d.trail.spacing <= 0 || d.trail.maxPerFrame < 1) r.Fail("trail", "needs a positive spacing and maxPerFrame");
     if (!r.error.empty()) return engine::Result<SceneData>::Fail(r.error);
     return engine::Result<SceneData>::Ok(std::move(d));
