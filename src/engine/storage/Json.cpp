@@ -144,6 +144,11 @@ Result<JsonValue> JsonValue::Parse(std::string_view text, const JsonLimits& limi
         std::string_view message = e.what();
         if (const auto end = message.find("] "); end != std::string_view::npos) message.remove_prefix(end + 2);
         return Result<JsonValue>::Fail(fmt::format("{} (byte {})", message, e.byte));
+    } catch (const Json::exception& e) {
+        // A number beyond the range of a double ("1e400") is refused with out_of_range.
+        std::string_view message = e.what();
+        if (const auto end = message.find("] "); end != std::string_view::npos) message.remove_prefix(end + 2);
+        return Result<JsonValue>::Fail(std::string(message));
     }
 }
 

@@ -81,7 +81,7 @@ SandboxConfig SandboxConfig::Parse(std::string_view text, std::string_view sourc
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {   // parse errors, and numbers beyond a double's range
         throw SandboxConfigError(fmt::format("{}: not valid JSON ({})", source, e.what()));
     }
     if (!root.is_object()) throw SandboxConfigError(fmt::format("{}: must be a JSON object", source));

@@ -97,7 +97,7 @@ TEST(Json, ParseErrorsSayWhere) {
     EXPECT_NE(secondLine.error().find("line 2"), std::string::npos) << secondLine.error();
 }
 
-TEST(Json, NestingAndSizeAreBounded) {
+TEST(Json, NestingSizeAndNumberRangeAreBounded) {
     // 100,000 levels used to overflow the stack of every recursive walk.
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Result<JsonValue> refused = JsonValue::Parse(deep);
@@ -109,6 +109,11 @@ TEST(Json, NestingAndSizeAreBounded) {
     EXPECT_FALSE(JsonValue::Parse("[" + atBound + "]"));
     // Brackets inside strings do not nest, escaped quotes do not end the string.
     EXPECT_TRUE(JsonValue::Parse("[\"" + std::string(200, '[') + "\\\"{{\"]"));
+
+    // A number beyond a double's range is refused, not thrown.
+    const Result<JsonValue> huge = JsonValue::Parse("[1e400]");
+    ASSERT_FALSE(huge);
+    EXPECT_NE(huge.error().find("number overflow"), std::string::npos) << huge.error();
 
     const JsonLimits small{.maxDepth = 4, .maxBytes = 16};
     EXPECT_TRUE(JsonValue::Parse("[[[[1]]]]", small));

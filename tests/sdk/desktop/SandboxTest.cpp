@@ -105,6 +105,7 @@ TEST(SandboxConfig, BadFilesGiveClearErrors) {
         {R"({"failure":{"code":4294967296}})", "failure.code"},
         {R"({"reward":{"amount":1e300}})", "reward.amount"},
         {nullptr, "nesting deeper than the bound"},
+        {R"({"delaySeconds":5439e8888})", "not valid JSON"},
     };
     const std::string deep = "{\"excodeResult\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     for (const Case& c : cases) {
