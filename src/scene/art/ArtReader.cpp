@@ -69,6 +69,20 @@ int ArtReader::Integer(const engine::JsonValue& v, const std::string& where) {
     return *n;
 }
 
+std::uint32_t ArtReader::Unsigned(const engine::JsonValue& v, const std::string& where, std::uint32_t fallback) {
+    if (v.IsNull()) return fallback;
+    if (!v.IsNumber()) {
+        Fail(where, "must be a number");
+        return fallback;
+    }
+    const auto n = engine::CheckedNumber<std::uint32_t>(v.AsDouble(), file_, where);
+    if (!n) {
+        if (error_.empty()) error_ = n.error();
+        return fallback;
+    }
+    return *n;
+}
+
 int ArtReader::Integer(const engine::JsonValue& v, const std::string& where, int lo, int hi) {
     const int n = Integer(v, where);
     if (v.IsNumber() && (n < lo || n > hi)) {

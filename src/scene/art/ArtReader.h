@@ -3,6 +3,7 @@
 // that remember the first problem, named by file and member path ("knives.json: \"knives[3].blade\"
 // must be one of ..."), so that a bad edit is reported at start with where it is. Main thread or
 // any single thread.
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -40,6 +41,8 @@ public:
     int Integer(const engine::JsonValue& v, const std::string& where);
     /// An integer that must be present and within [lo, hi]; `lo` on failure.
     int Integer(const engine::JsonValue& v, const std::string& where, int lo, int hi);
+    /// A 32-bit unsigned integer (seeds); `fallback` when absent. Negative or too large is an error.
+    std::uint32_t Unsigned(const engine::JsonValue& v, const std::string& where, std::uint32_t fallback);
     /// A text that must be present.
     std::string Text(const engine::JsonValue& v, const std::string& where);
     /// A text that must be one of `allowed`; `fallback` when absent.

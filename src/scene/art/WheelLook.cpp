@@ -142,7 +142,7 @@ engine::Result<WheelArtLibrary> WheelArtLibrary::Load(const std::filesystem::pat
         l.shininess = r.Number(j["shininess"], at + ".shininess", l.shininess);
         l.metallic = r.Number(j["metallic"], at + ".metallic", l.metallic);
         l.chips = r.Colour(j["chips"], at + ".chips", l.mid);
-        l.seed = std::uint32_t(r.Number(j["seed"], at + ".seed", float(17 + l.id * 31)));
+        l.seed = r.Unsigned(j["seed"], at + ".seed", std::uint32_t(17 + l.id * 31));
         if (lib.looks_.count(l.id)) r.Fail(at + ".id", "repeats look " + std::to_string(l.id));
         lib.looks_[l.id] = std::move(l);
     }
