@@ -61,7 +61,8 @@ public:
     /// Files::PersistentDataPath() / "prefs.db") and loads every entry into memory, replacing
     /// what the in-memory store held. A damaged file is moved aside as described above. Opening
     /// while another file is open closes that one first. Returns true when the store is backed by
-    /// the file; false when it could only start in memory (the reason is logged).
+    /// the file; false when it could only start in memory (the reason is logged): for a file that
+    /// cannot be written right now, later writes keep trying it.
     static bool Open(const std::filesystem::path& path);
     /// Writes what is pending, checkpoints and closes the file. The store becomes an empty
     /// in-memory store.
