@@ -428,11 +428,13 @@ struct Store {
         }
         if (Problem p = CreateFresh(conn, target); p.failure != Failure::None) {
             conn.Close();
-            if (!failing)
+            if (!failing) {
                 Log::Error(fmt::format("Prefs: cannot create the preferences file {} ({}); keeping preferences in "
                                        "memory only until it can be written",
                                        target.string(), p.reason));
-            failing = notice = true;
+                notice = true;
+            }
+            failing = true;
             return false;
         }
         return true;

@@ -353,14 +353,16 @@ TEST_F(PrefsFile, UnusableFolderKeepsTheStoreInMemory) {
     EXPECT_TRUE(Prefs::TakeCannotSaveNotice());
     EXPECT_FALSE(Prefs::TakeCannotSaveNotice()) << "the player is told once";
     EXPECT_FALSE(Prefs::SetInt("Coin", 3)) << "kept in memory, not saved";
-    EXPECT_EQ(Prefs::GetInt("Coin"), 3);
+    EXPECT_FALSE(Prefs::SetInt("Coin", 4)) << "kept in memory, not saved";
+    EXPECT_FALSE(Prefs::TakeCannotSaveNotice()) << "still the same episode";
+    EXPECT_EQ(Prefs::GetInt("Coin"), 4);
 
     // Once the folder can be made, the next write saves everything kept so far.
     fs::remove(dir_ / "blocker");
     EXPECT_TRUE(Prefs::SetInt("Gems", 1));
     Prefs::Close();
     ASSERT_TRUE(Prefs::Open(dir_ / "blocker" / "prefs.db"));
-    EXPECT_EQ(Prefs::GetInt("Coin"), 3);
+    EXPECT_EQ(Prefs::GetInt("Coin"), 4);
     EXPECT_EQ(Prefs::GetInt("Gems"), 1);
 }
 
