@@ -33,6 +33,7 @@
 #include "scene/Hud.h"
 #include "scene/IconBaker.h"
 #include "scene/Prefabs.h"
+#include "scene/art/GameSprites.h"
 #include "services/BridgeController.h"
 
 namespace scene {
@@ -62,8 +63,8 @@ class Backdrop : public engine::Component {
 public:
     engine::Camera* camera = nullptr;
     gameplay::GamePlayCTl* game = nullptr;
-    Color normal = Color::Hex(0x3b1f4e);
-    Color boss = Color::Hex(0x4a1626);
+    Color normal;   ///< the gradient's bottom colour, and what it turns to in boss turns
+    Color boss;
     float blend = 0;
     void Update() override {
         if (!camera || !game) return;
@@ -108,6 +109,7 @@ void BuildAtlas(engine::Scene& scene, const GameAssets& assets, const gameplay::
     engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
     if (atlas.Find(engine::Sprites::kWhite)) return;   // a scene built before in this process
     engine::RegisterStandardSprites(atlas);
+    art::RegisterGameSprites(atlas);
     AddHudSprites(atlas);
     std::vector<art::KnifeIconName> now, later;
     const int current = func.CurrentWeapon();
@@ -164,6 +166,9 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     cameraObject.transform().SetPosition(kCameraPosition);
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.orthographicSize = 7.5f;
+    camera.clear = engine::CameraClear::Gradient;
+    camera.gradientTop = data.background.top;
+    camera.gradientBottom = data.background.bottom;
     // The column stands in depth behind the current wheel; everything behind the gap between the
     // current wheel and the next is cut off, so that only the wheel in play shows its knives.
     camera.farClip = kPoolRootPosition.z + kColumnCut - kCameraPosition.z;
@@ -297,6 +302,8 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     auto& backdrop = cameraObject.AddComponent<Backdrop>();
     backdrop.camera = &camera;
     backdrop.game = &g;
+    backdrop.normal = data.background.bottom;
+    backdrop.boss = data.background.bossBottom;
 
     if (options.autoplay) {
         auto& bot = scene.CreateObject("Autoplay").AddComponent<gameplay::Autoplay>();

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/GlContext.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlContext.h"
 
 namespace engine {
 
