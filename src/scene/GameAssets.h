@@ -1,5 +1,6 @@
 #pragma once
-// GameAssets: owns what the built scene shares for its whole life: the scene data, the art (knife
+// GameAssets: owns what the built scene shares for its whole life: the scene data, the screen
+// layouts, the art (knife
 // designs and models, wheel looks, apple, effects, sounds), the prefabs and the object pool.
 // Lives on the scene's "Game" object; reached with Of(scene). Main thread only.
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Pool.h"
 #include "engine/storage/Result.h"
+#include "scene/Hud.h"         // Screens
 #include "scene/SceneData.h"
 #include "scene/art/AppleArt.h"
 #include "scene/art/EffectLibrary.h"
@@ -20,6 +22,7 @@ namespace scene {
 class GameAssets : public engine::Component {
 public:
     SceneData data;
+    Screens screens;   ///< the theme and the screen layouts of assets/ui/
     std::unique_ptr<art::KnifeCatalog> knifeCatalog;
     std::unique_ptr<art::KnifeArt> knives;
     std::unique_ptr<art::WheelArtLibrary> wheels;
@@ -29,8 +32,8 @@ public:
     engine::Prefabs prefabs;
     std::unique_ptr<engine::Pool> pool;
 
-    /// Reads scene.json and everything under art/ from `assets`; the error names the file and
-    /// member at fault.
+    /// Reads scene.json, the screens under ui/ and everything under art/ from `assets`; the error
+    /// names the file and member at fault.
     engine::Result<void> Load(const std::filesystem::path& assets);
     /// A sound by name (nullptr for an unknown one).
     engine::AudioClipPtr Sound(const char* name) const;
