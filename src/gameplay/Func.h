@@ -50,6 +50,11 @@ struct DataLimitsContext {
     int knifeBarCells = 0;                  ///< cells of the knife bar (largest health shown)
     int shopKnives = 60;                    ///< weapon numbers the shop looks up (1..shopKnives)
     std::vector<int> packIds{1, 2, 3, 4};   ///< pack numbers carried by pack buttons
+    /// Largest |x|, |y| or |z| of a "PosiKnife" position, in the wheel's local units (the wheel's
+    /// face has a radius of about 0.0085 there).
+    float maxPosition = 1.0f;
+    /// Most pre-placed knives a "DataCircle" range may ask for (one knife per 5-degree angle).
+    int maxPreplacedKnives = 72;
 };
 
 class Func : public engine::Component {

@@ -2,9 +2,11 @@
 // start so that bad data stops the game before a run, never in the middle of one.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <set>
 
+#include "engine/storage/CheckedNumber.h"
 #include "gameplay/Func.h"
 
 namespace gameplay {
@@ -40,10 +42,10 @@ std::optional<std::vector<int>> StrictList(std::string_view text) {
     }
 }
 
-/// Is the member an integer (a JSON number without fraction, or a string holding one)?
+/// Is the member an integer in the 32-bit range (a JSON number, or a string holding one)?
 bool IsIntegerField(const engine::JsonValue& record, std::string_view key) {
     const engine::JsonValue v = record[key];
-    if (v.IsNumber()) return true;
+    if (v.IsNumber()) return engine::CheckedNumber<int>(v.AsDouble()).has_value();
     if (!v.IsString()) return false;
     int dummy = 0;
     std::string s = v.AsString();
@@ -51,9 +53,36 @@ bool IsIntegerField(const engine::JsonValue& record, std::string_view key) {
     return StrictInt(s, dummy);
 }
 
+std::string FormatBound(float bound) {
+    std::string text = std::to_string(bound);
+    while (text.size() > 1 && text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 std::string Quote(const engine::JsonValue& v) {
     if (v.IsNull()) return "nothing";
     return v.IsString() ? "\"" + v.AsString() + "\"" : v.Dump();
+}
+
+/// A vector text held strictly: exactly three finite decimal numbers joined by ":", each
+/// within +-`bound`. Anything else ("a:b:c", "nan:0:0", "1e300:0:0") is nullopt.
+std::optional<engine::Vec3> StrictVector(std::string_view text, float bound) {
+    engine::Vec3 v{0, 0, 0};
+    for (int part = 0; part < 3; ++part) {
+        const std::size_t colon = text.find(':');
+        if ((colon == std::string_view::npos) != (part == 2)) return std::nullopt;
+        const std::string_view piece = text.substr(0, colon);
+        double real = 0;
+        const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), real,
+                                               std::chars_format::fixed);
+        if (piece.empty() || ec != std::errc() || end != piece.data() + piece.size()) return std::nullopt;
+        const std::optional<float> f = engine::CheckedNumber<float>(real);
+        if (!f || !(std::abs(*f) <= bound)) return std::nullopt;
+        v[part] = *f;
+        text.remove_prefix(colon == std::string_view::npos ? text.size() : colon + 1);
+    }
+    return v;
 }
 
 }  // namespace
@@ -71,9 +100,9 @@ std::vector<DataProblem> Func::CheckLimits(const DataLimitsContext& context) con
         const int row = int(i) + 1;
         if (!IsIntegerField(r, "Angle")) c.Add("PosiKnife", row, "Angle", "expected an integer, got " + Quote(r["Angle"]));
         else knownAngles.insert(ReadInt(r, "Angle"));
-        const std::string posi = r["Posi"].AsString();
-        if (std::count(posi.begin(), posi.end(), ':') != 2)
-            c.Add("PosiKnife", row, "Posi", "expected three numbers joined by \":\", got " + Quote(r["Posi"]));
+        if (!r["Posi"].IsString() || !StrictVector(r["Posi"].AsString(), context.maxPosition))
+            c.Add("PosiKnife", row, "Posi", "expected three finite numbers from -" + FormatBound(context.maxPosition) +
+                  " to " + FormatBound(context.maxPosition) + " joined by \":\", got " + Quote(r["Posi"]));
     }
 
     // "KnifeAngle"
@@ -130,6 +159,11 @@ std::vector<DataProblem> Func::CheckLimits(const DataLimitsContext& context) con
         if (const auto n = range(r["NumKnife"]); !n)
             c.Add("DataCircle", row, "NumKnife", "expected a range text a-b with a <= b, got " + Quote(r["NumKnife"]));
         else if (n->first == n->second) drawableCounts.insert(n->first);
+        else if (n->second - 1 > context.maxPreplacedKnives)
+            // Checked before expanding: a range of a billion counts must not become a billion entries.
+            c.Add("DataCircle", row, "NumKnife", "range " + Quote(r["NumKnife"]) + " reaches " +
+                  std::to_string(n->second - 1) + " pre-placed knives; at most " +
+                  std::to_string(context.maxPreplacedKnives) + " fit a wheel");
         else for (int k = n->first; k < n->second; ++k) drawableCounts.insert(k);
     }
     for (int n : drawableCounts)

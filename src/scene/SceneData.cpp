@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/storage/CheckedNumber.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Json.h"
 
@@ -19,7 +20,19 @@ struct Reader {
     }
     float Number(const JsonValue& v, const std::string& where) {
         if (!v.IsNumber()) { Fail(where, "must be a number"); return 0; }
-        return v.AsFloat();
+        const auto n = engine::CheckedNumber<float>(v.AsDouble(), "scene.json", where);
+        if (!n) { if (error.empty()) error = n.error(); return 0; }
+        return *n;
+    }
+    /// An integer (a real truncates toward zero) within the 32-bit range.
+    int Integer(const JsonValue& v, const std::string& where) {
+        if (!v.IsNumber()) { Fail(where, "must be a number"); return 0; }
+        const auto n = engine::CheckedNumber<int>(v.AsDouble(), "scene.json", where);
+        if (!n) { if (error.empty()) error = n.error(); return 0; }
+        return *n;
+    }
+    int Integer(const JsonValue& v, const std::string& where, int fallback) {
+        return v.IsNull() ? fallback : Integer(v, where);
     }
     float Number(const JsonValue& v, const std::string& where, float fallback) {
         return v.IsNull() ? fallback : Number(v, where);
@@ -96,7 +109,7 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     d.bossPatterns = r.Patterns(j["bossPatterns"], "bossPatterns");
     const JsonValue apples = j["appleAngles"];
     if (!apples.IsArray()) r.Fail("appleAngles", "must be a list of angles");
-    for (std::size_t i = 0; i < apples.size(); ++i) d.appleAngles.push_back(int(r.Number(apples[i], "appleAngles")));
+    for (std::size_t i = 0; i < apples.size(); ++i) d.appleAngles.push_back(r.Integer(apples[i], "appleAngles"));
     const JsonValue t = j["tweens"];
     TweenSettings& tw = d.tweens;
     tw.moveDuration = r.Number(t["moveDuration"], "tweens.moveDuration", tw.moveDuration);
@@ -106,7 +119,7 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     tw.knifeSlowRotationDuration = r.Number(t["knifeSlowRotationDuration"], "tweens.knifeSlowRotationDuration", tw.knifeSlowRotationDuration);
     tw.fieldScaleDuration = r.Number(t["fieldScaleDuration"], "tweens.fieldScaleDuration", tw.fieldScaleDuration);
     tw.menuWheelSeconds = r.Number(t["menuWheelSeconds"], "tweens.menuWheelSeconds", tw.menuWheelSeconds);
-    d.knifeBarCells = int(r.Number(j["knifeBarCells"], "knifeBarCells"));
+    d.knifeBarCells = r.Integer(j["knifeBarCells"], "knifeBarCells");
     d.throwForce = r.Number(j["throwForce"], "throwForce", d.throwForce);
     const JsonValue ph = j["physics"];
     d.physics.gravity = r.Number(ph["gravity"], "physics.gravity", d.physics.gravity);
@@ -132,7 +145,7 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     d.background.bossBottom = r.Colour(bg["bossBottom"], "background.bossBottom", d.background.bossBottom);
     const JsonValue tr = j["trail"];
     d.trail.spacing = r.Number(tr["spacing"], "trail.spacing", d.trail.spacing);
-    d.trail.maxPerFrame = int(r.Number(tr["maxPerFrame"], "trail.maxPerFrame", float(d.trail.maxPerFrame)));
+    d.trail.maxPerFrame = r.Integer(tr["maxPerFrame"], "trail.maxPerFrame", d.trail.maxPerFrame);
     if (d.trail.spacing <= 0 || d.trail.maxPerFrame < 1) r.Fail("trail", "needs a positive spacing and maxPerFrame");
     const JsonValue sh = j["shop"];
     ShopSettings& s = d.shop;

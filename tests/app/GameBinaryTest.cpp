@@ -74,6 +74,18 @@ TEST_F(GameBinary, AFailingCommandNamesItsLineAndExitsWithOne) {
     EXPECT_NE(missing.err.find("cannot open script"), std::string::npos) << missing.err;
 }
 
+TEST_F(GameBinary, AStoreThatCannotBeWrittenIsToldOnceAndTheGamePlaysOn) {
+    // A regular file where the data folder should be: nothing can be saved there.
+    std::ofstream(dir_ / "data") << "not a folder";
+    const Outcome r = Script("frames 5\nstate\ntap\nwait 1\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u) << r.out;
+    const json& toasts = r.states[1]["toasts"];
+    int notices = 0;
+    for (const json& t : toasts) notices += t.dump().find("Progress cannot be saved right now") != std::string::npos;
+    EXPECT_EQ(notices, 1) << toasts.dump();
+}
+
 TEST_F(GameBinary, OffscreenRunWritesAScreenshot) {
     const fs::path shot = dir_ / "shot.png";
     const Outcome r = Start({"--offscreen", "--fixed-step", "--frames", "5", "--data-dir", (dir_ / "data").string(),

@@ -86,6 +86,18 @@ TEST_F(DataFixture, BadTablesAreReportedByTableRowAndField) {
          "table \"Pack\", row 1, field \"Knife\""},
         {"Pack", R"([{"ID":1,"Knife":"2"},{"ID":2,"Knife":"3"},{"ID":3,"Knife":"4"},{"ID":4,"Knife":"61"}])",
          "table \"Pack\", row 4, field \"Knife\": weapon 61 is not in the shop"},
+        // A range is checked before it is expanded: this one used to grow memory until it ran out.
+        {"DataCircle", R"([{"Turn":1,"Type":1,"Heath":"5-6","NumKnife":"0-999999999"}])",
+         "table \"DataCircle\", row 1, field \"NumKnife\": range \"0-999999999\" reaches 999999998"},
+        {"DataCircle", R"([{"Turn":1,"Type":1e300,"Heath":"5-6","NumKnife":"0-1"}])",
+         "table \"DataCircle\", row 1, field \"Type\""},
+        {"BossCircle", R"([{"Boss":1,"Type":1,"Heath":-1e300}])", "table \"BossCircle\", row 1, field \"Heath\""},
+        {"PosiKnife", R"([{"Angle":0,"Posi":"a:b:c"}])", "table \"PosiKnife\", row 1, field \"Posi\""},
+        {"PosiKnife", R"([{"Angle":0,"Posi":"nan:0:0"}])", "table \"PosiKnife\", row 1, field \"Posi\""},
+        {"PosiKnife", R"([{"Angle":0,"Posi":"1e300:0:0.0085"}])", "table \"PosiKnife\", row 1, field \"Posi\""},
+        {"PosiKnife", R"([{"Angle":0,"Posi":"5:0:0"}])", "table \"PosiKnife\", row 1, field \"Posi\""},
+        {"PosiKnife", R"([{"Angle":0,"Posi":"0:0:0:0"}])", "table \"PosiKnife\", row 1, field \"Posi\""},
+        {"PosiKnife", R"([{"Angle":0,"Posi":"0::0"}])", "table \"PosiKnife\", row 1, field \"Posi\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);

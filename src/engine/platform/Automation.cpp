@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/storage/CheckedNumber.h"
 
 namespace engine {
 
@@ -21,6 +22,24 @@ namespace {
 // Frames of real time that count as "already there" for `wait`: the summed 1/60 s steps of a
 // fixed-step run land a hair short of round numbers.
 constexpr double kWaitSlack = 1e-6;
+// Longest script line, in bytes. No command needs more than a name or two numbers; the bound
+// keeps an endless line (a script of /dev/zero) from growing memory without end.
+constexpr std::size_t kMaxLineBytes = 4096;
+
+enum class LineRead { Line, End, TooLong };
+
+// One line without its newline, bounded by kMaxLineBytes. A last line without a newline counts.
+LineRead ReadLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::End : LineRead::Line;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == kMaxLineBytes) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+}
 
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
@@ -122,11 +141,14 @@ ScriptRunner::Step ScriptRunner::Next() {
         }
 
         std::string line;
-        if (!std::getline(*in_, line)) {
+        const LineRead read = ReadLine(*in_, line);
+        if (read == LineRead::End) {
             done_ = true;
             return Step::Finished;
         }
         ++line_;
+        if (read == LineRead::TooLong)
+            return Fail(fmt::format("line longer than {} bytes", kMaxLineBytes));
         if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         if (auto step = Execute(line)) return *step;
     }
@@ -160,9 +182,10 @@ std::optional<ScriptRunner::Step> ScriptRunner::Execute(const std::string& line)
         Vec2 at{0, 0};
         if (w.size() == 3) {
             double x = 0, y = 0;
-            if (!ParseDouble(w[1], x)) return Fail(fmt::format("bad number \"{}\"", w[1]));
-            if (!ParseDouble(w[2], y)) return Fail(fmt::format("bad number \"{}\"", w[2]));
-            at = {float(x), float(y)};
+            std::optional<float> fx, fy;
+            if (!ParseDouble(w[1], x) || !(fx = CheckedNumber<float>(x))) return Fail(fmt::format("bad number \"{}\"", w[1]));
+            if (!ParseDouble(w[2], y) || !(fy = CheckedNumber<float>(y))) return Fail(fmt::format("bad number \"{}\"", w[2]));
+            at = {*fx, *fy};
         } else if (w.size() != 1) {
             return Fail("tap takes no point or X Y");
         }

@@ -107,7 +107,35 @@ JsonValue::~JsonValue() = default;
 JsonValue JsonValue::FromInteger(std::int64_t value) { return Access::Make(Json(value)); }
 JsonValue JsonValue::FromUnsigned(std::uint64_t value) { return Access::Make(Json(value)); }
 
-Result<JsonValue> JsonValue::Parse(std::string_view text) {
+Result<void> CheckJsonBounds(std::string_view text, const JsonLimits& limits) {
+    if (text.size() > limits.maxBytes)
+        return Result<void>::Fail(fmt::format("document of {} bytes is larger than the bound of {} bytes", text.size(),
+                                              limits.maxBytes));
+    // Brackets inside strings do not nest; a backslash escapes the next character there.
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limits.maxDepth)
+                return Result<void>::Fail(fmt::format("nesting deeper than the bound of {} levels (byte {})",
+                                                      limits.maxDepth, i));
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return Result<void>::Ok();
+}
+
+Result<JsonValue> JsonValue::Parse(std::string_view text) { return Parse(text, JsonLimits{}); }
+
+Result<JsonValue> JsonValue::Parse(std::string_view text, const JsonLimits& limits) {
+    if (const Result<void> bounds = CheckJsonBounds(text, limits); !bounds) return Result<JsonValue>::Fail(bounds.error());
     try {
         return Result<JsonValue>::Ok(Access::Make(Json::parse(text)));
     } catch (const Json::parse_error& e) {
@@ -116,6 +144,11 @@ Result<JsonValue> JsonValue::Parse(std::string_view text) {
         std::string_view message = e.what();
         if (const auto end = message.find("] "); end != std::string_view::npos) message.remove_prefix(end + 2);
         return Result<JsonValue>::Fail(fmt::format("{} (byte {})", message, e.byte));
+    } catch (const Json::exception& e) {
+        // A number beyond the range of a double ("1e400") is refused with out_of_range.
+        std::string_view message = e.what();
+        if (const auto end = message.find("] "); end != std::string_view::npos) message.remove_prefix(end + 2);
+        return Result<JsonValue>::Fail(std::string(message));
     }
 }
 

@@ -28,6 +28,21 @@
 
 namespace engine {
 
+/// Bounds on a JSON text from outside. Deep nesting would exhaust the stack of every recursive
+/// walk (copy, dump, comparison), and a huge document the memory; both are refused before any
+/// node is built.
+struct JsonLimits {
+    /// Deepest nesting of arrays and objects (the top-level value is depth 1).
+    std::size_t maxDepth = 64;
+    /// Largest document, in bytes of text.
+    std::size_t maxBytes = 8u << 20;
+};
+
+/// Checks `text` against `limits` without parsing it: fails with the byte offset of the first
+/// bracket past the depth bound, or with the size when the text is too long. Readers that parse
+/// JSON with the library directly call this first.
+Result<void> CheckJsonBounds(std::string_view text, const JsonLimits& limits = {});
+
 class JsonValue {
 public:
     /// null.
@@ -48,9 +63,12 @@ public:
     JsonValue& operator=(JsonValue&& other) noexcept;
     ~JsonValue();
 
-    /// Parses a whole JSON text. On failure the error gives the position (line, column and byte)
-    /// and what was expected.
+    /// Parses a whole JSON text within the default `JsonLimits` (64 levels, 8 MiB). On failure
+    /// the error gives the position (line, column and byte) and what was expected, or which
+    /// bound the text passes.
     static Result<JsonValue> Parse(std::string_view text);
+    /// As Parse, within `limits`.
+    static Result<JsonValue> Parse(std::string_view text, const JsonLimits& limits);
     static JsonValue Null();
     /// An empty object.
     static JsonValue Object();

@@ -12,6 +12,8 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <utility>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -51,9 +53,10 @@ struct StringHash {
 };
 using ValueMap = std::unordered_map<std::string, PrefValue, StringHash, std::equal_to<>>;
 
-// Why an attempt to use the file failed: Busy means another process holds it and ReadOnly that it
-// cannot be written (either way the file is fine and must be left alone); Damaged means it cannot
-// serve as our store.
+// Why an attempt to use the file failed. Busy means another process holds it; ReadOnly that it
+// cannot be written right now (a read-only file or folder, a full disk, an I/O error, a file that
+// cannot be opened): in both cases the file may well be sound and is left alone. Damaged means
+// its content cannot serve as our store (not a database, malformed, foreign).
 enum class Failure { None, Busy, ReadOnly, Damaged };
 
 struct Problem {
@@ -73,7 +76,8 @@ bool IsCorruption(int rc) {
 
 Problem ProblemFrom(sqlite3* db, int rc, std::string_view doing) {
     const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return {IsBusy(rc) ? Failure::Busy : Failure::Damaged, fmt::format("{}: {}", doing, message)};
+    const Failure failure = IsBusy(rc) ? Failure::Busy : IsCorruption(rc) ? Failure::Damaged : Failure::ReadOnly;
+    return {failure, fmt::format("{}: {}", doing, message)};
 }
 
 // The connection and its prepared statements. Statements are prepared once per connection;
@@ -207,9 +211,22 @@ Problem OpenExisting(Connection& conn, const fs::path& path, ValueMap& values) {
     if (Problem p = conn.Open(path, false); p.failure != Failure::None) return p;
     sqlite3* db = conn.db();
 
-    std::string applicationId, version;
+    std::string applicationId, version, tables;
     if (Problem p = QueryText(db, "PRAGMA application_id", applicationId); p.failure != Failure::None) return p;
     if (Problem p = QueryText(db, "PRAGMA user_version", version); p.failure != Failure::None) return p;
+    if (Problem p = QueryText(db, "SELECT count(*) FROM sqlite_master", tables); p.failure != Failure::None) return p;
+    if (applicationId == "0" && version == "0" && tables == "0") {
+        // A first start killed before its schema transaction committed leaves an empty database
+        // (or a 0-byte file): nothing was stored yet, so it simply becomes the fresh store.
+        if (sqlite3_db_readonly(db, "main") == 1) return {Failure::ReadOnly, "the file is read-only"};
+        if (Problem p = SetJournal(db); p.failure != Failure::None) return p;
+        if (Problem p = Exec(db, kCreateSchema, "cannot create the schema"); p.failure != Failure::None) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return p;
+        }
+        Exec(db, "PRAGMA cell_size_check = ON", "cannot set cell size check");
+        return conn.Prepare();
+    }
     if (applicationId != std::to_string(kApplicationId) || version != std::to_string(kSchemaVersion)) {
         return {Failure::Damaged, fmt::format("not a preferences store (application id {}, schema version {})",
                                               applicationId, version)};
@@ -312,22 +329,88 @@ StepResult BindAndStep(sqlite3_stmt* stmt, std::string_view key, const PrefValue
     return StepAndReset(stmt);
 }
 
+// "file:" URI of `path` for sqlite3_open_v2, with the characters a URI gives meaning escaped.
+std::string FileUri(const fs::path& path) {
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(path).string()) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x21 || c >= 0x7f) uri += fmt::format("%{:02X}", c);
+        else uri += static_cast<char>(c);
+    }
+    return uri;
+}
+
+// What a file that cannot be written still holds: a plain read-only open first, then an
+// immutable one, which needs no shared-memory file beside it (for a folder that cannot be
+// written). False when neither can read it as our store.
+bool LoadReadable(const fs::path& path, ValueMap& out) {
+    for (const bool immutable : {false, true}) {
+        sqlite3* db = nullptr;
+        const std::string name = immutable ? FileUri(path) + "?immutable=1" : path.string();
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+        bool loaded = false;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            ValueMap values;
+            std::string id;
+            if (QueryText(db, "PRAGMA application_id", id).failure == Failure::None &&
+                id == std::to_string(kApplicationId) && LoadAll(db, values).failure == Failure::None) {
+                out = std::move(values);
+                loaded = true;
+            }
+        }
+        sqlite3_close_v2(db);
+        if (loaded) return true;
+    }
+    return false;
+}
+
 struct Store {
     std::mutex mutex;
     ValueMap values;
     Connection conn;
+    // The store's file; empty while in memory only. Kept while the file cannot be written, so
+    // that every later write, Save and Close tries again.
     fs::path path;
+    // Keys whose latest change (a value, or a deletion when the key is absent from `values`) is
+    // not in the file yet, and a DeleteAll not in the file yet.
+    std::set<std::string, std::less<>> pending;
+    bool pendingClear = false;
+    // The latest attempt to write failed; the player has not been told of this failure yet.
+    bool failing = false;
+    bool notice = false;
 
     bool IsOpenLocked() const { return conn.db() != nullptr; }
 
     void CloseLocked() {
         conn.Close();
         path.clear();
+        pending.clear();
+        pendingClear = false;
+        failing = false;
+        notice = false;
     }
 
-    // Replaces the file at `target` by a fresh store. On success the connection is open on it.
-    bool StartFreshLocked(const fs::path& target, const std::string& reason) {
+    // A failed write starts an episode: one Error line and one notice for the player, however many
+    // writes fail before one works again.
+    void NoteFailure(const std::string& message) {
+        if (!failing) {
+            Log::Error(fmt::format("Prefs: cannot write {} ({}); keeping changes in memory and writing them when "
+                                   "it works again",
+                                   path.string(), message));
+            notice = true;
+        }
+        failing = true;
+    }
+
+    void NoteSuccess() {
+        if (failing) Log::Info(fmt::format("Prefs: {} can be written again; every kept change is saved", path.string()));
+        failing = false;
+    }
+
+    // Replaces the damaged file at `path` by a fresh store. On success the connection is open on
+    // it. When the damaged file cannot be moved aside, the store stays in memory for the run.
+    bool StartFreshLocked(const std::string& reason) {
         conn.Close();
+        const fs::path target = path;
         std::string error;
         std::error_code ec;
         if (fs::exists(fs::symlink_status(target, ec))) {
@@ -345,45 +428,94 @@ struct Store {
         }
         if (Problem p = CreateFresh(conn, target); p.failure != Failure::None) {
             conn.Close();
-            path.clear();
-            Log::Error(fmt::format("Prefs: cannot create the preferences file {} ({}); keeping preferences in "
-                                   "memory only for this run",
-                                   target.string(), p.reason));
+            if (!failing) {
+                Log::Error(fmt::format("Prefs: cannot create the preferences file {} ({}); keeping preferences in "
+                                       "memory only until it can be written",
+                                       target.string(), p.reason));
+                notice = true;
+            }
+            failing = true;
             return false;
         }
-        path = target;
         return true;
     }
 
-    // Writes every in-memory entry in one transaction (after a fresh start mid-run).
-    bool WriteAllLocked() {
-        sqlite3* db = conn.db();
-        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-        for (const auto& [key, value] : values) {
-            if (!BindAndStep(conn.upsert(), key, &value).ok()) {
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                return false;
-            }
-        }
-        return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-    // Runs one prepared write (an upsert, or a delete when `value` is null).
-    bool WriteLocked(sqlite3_stmt* stmt, std::string_view key, const PrefValue* value, std::string_view what) {
-        const StepResult r = BindAndStep(stmt, key, value);
-        if (r.ok()) return true;
-        return HandleWriteFailure(r, what, /*rewriteAll=*/true);
-    }
-
-    // A file found corrupt mid-run is replaced by a fresh one holding the whole in-memory store,
-    // so the change still lands; other failures are logged and the change stays in memory.
-    bool HandleWriteFailure(const StepResult& r, std::string_view what, bool rewriteAll) {
-        const fs::path target = path;
-        if (IsCorruption(r.rc) && StartFreshLocked(target, r.message) && (!rewriteAll || WriteAllLocked())) {
+    // Opens the file again after a failure. Entries the file holds that this run has not touched
+    // are loaded too (the file may not have been readable at start).
+    bool ConnectLocked() {
+        if (IsOpenLocked()) return true;
+        if (path.empty()) return false;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(path, ec))) {
+            if (!StartFreshLocked({})) return false;
+            pendingClear = true;   // everything in memory goes into the fresh file
             return true;
         }
-        Log::Error(fmt::format("Prefs: cannot {} in {}: {}", what, target.string(), r.message));
-        return false;
+        ValueMap loaded;
+        const Problem p = OpenExisting(conn, path, loaded);
+        if (p.failure == Failure::Damaged) {
+            if (!StartFreshLocked(p.reason)) return false;
+            pendingClear = true;
+            return true;
+        }
+        if (p.failure != Failure::None) {
+            conn.Close();
+            return false;
+        }
+        if (!pendingClear)
+            for (auto& [key, value] : loaded)
+                if (!values.contains(key) && !pending.contains(key)) values.emplace(key, std::move(value));
+        return true;
+    }
+
+    // Writes every pending change, in one transaction when there are several.
+    StepResult WritePendingLocked() {
+        sqlite3* db = conn.db();
+        const bool several = pendingClear || pending.size() > 1;
+        auto failure = [db] { return StepResult{sqlite3_extended_errcode(db), sqlite3_errmsg(db)}; };
+        if (several && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failure();
+        StepResult r;
+        if (pendingClear) {
+            r = StepAndReset(conn.removeAll());
+            for (auto it = values.begin(); r.ok() && it != values.end(); ++it) r = BindAndStep(conn.upsert(), it->first, &it->second);
+        } else {
+            for (auto key = pending.begin(); r.ok() && key != pending.end(); ++key) {
+                const auto it = values.find(*key);
+                r = it == values.end() ? BindAndStep(conn.remove(), *key, nullptr)
+                                       : BindAndStep(conn.upsert(), *key, &it->second);
+            }
+        }
+        if (several) {
+            if (r.ok() && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) r = failure();
+            if (!r.ok()) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        return r;
+    }
+
+    // Brings the file up to date with memory. A file found corrupt is replaced by a fresh one
+    // holding the whole in-memory store, so the change still lands; any other failure keeps the
+    // changes pending for the next write, Save or Close.
+    bool FlushLocked() {
+        if (path.empty() || (pending.empty() && !pendingClear)) return true;
+        if (!ConnectLocked()) {
+            NoteFailure("cannot open it");
+            return false;
+        }
+        StepResult r = WritePendingLocked();
+        if (!r.ok() && IsCorruption(r.rc) && StartFreshLocked(r.message)) {
+            pendingClear = true;
+            r = WritePendingLocked();
+        }
+        if (!r.ok()) {
+            // Reopened by the next attempt: a file whose access changed needs a new descriptor.
+            conn.Close();
+            NoteFailure(r.message);
+            return false;
+        }
+        pending.clear();
+        pendingClear = false;
+        NoteSuccess();
+        return true;
     }
 
     bool Set(std::string_view key, PrefValue value) {
@@ -391,8 +523,9 @@ struct Store {
         auto it = values.find(key);
         if (it == values.end()) it = values.emplace(std::string(key), std::move(value)).first;
         else it->second = std::move(value);
-        if (!IsOpenLocked()) return true;
-        return WriteLocked(conn.upsert(), key, &it->second, fmt::format("write key \"{}\"", key));
+        if (path.empty()) return true;
+        pending.emplace(key);
+        return FlushLocked();
     }
 
     template <class T>
@@ -410,47 +543,47 @@ Store& TheStore() {
     return store;
 }
 
+// Closes the current file (after a last attempt at what is still pending) and forgets every value.
+void CloseAndClear(Store& s) {
+    if (s.FlushLocked() && s.IsOpenLocked())
+        sqlite3_wal_checkpoint_v2(s.conn.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    s.CloseLocked();
+    s.values.clear();
+}
+
 }  // namespace
 
 bool Prefs::Open(const fs::path& path) {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
-    s.CloseLocked();
-    s.values.clear();
+    CloseAndClear(s);
+    s.path = path;
 
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(path, ec))) {
-        ValueMap loaded;
-        const Problem p = OpenExisting(s.conn, path, loaded);
-        if (p.failure == Failure::None) {
-            s.values = std::move(loaded);
-            s.path = path;
-            return true;
-        }
-        s.conn.Close();
-        if (p.failure == Failure::ReadOnly) {
-            s.values = std::move(loaded);
-            Log::Error(fmt::format("Prefs: the preferences file {} is read-only; its values are loaded but changes "
-                                   "are kept in memory only for this run",
-                                   path.string()));
-            return false;
-        }
-        if (p.failure == Failure::Busy) {
-            Log::Error(fmt::format("Prefs: the preferences file {} is in use by another process ({}); keeping "
-                                   "preferences in memory only for this run",
-                                   path.string(), p.reason));
-            return false;
-        }
-        return s.StartFreshLocked(path, p.reason);
+    if (!fs::exists(fs::symlink_status(path, ec))) return s.StartFreshLocked({});
+    ValueMap loaded;
+    const Problem p = OpenExisting(s.conn, path, loaded);
+    if (p.failure == Failure::None) {
+        s.values = std::move(loaded);
+        return true;
     }
-    return s.StartFreshLocked(path, {});
+    s.conn.Close();
+    if (p.failure == Failure::Damaged) return s.StartFreshLocked(p.reason);
+    // A sound file that cannot be written now (read-only, a full disk, an I/O error) or is held
+    // by another process: keep it, load what can be read, and write when it works again.
+    if (loaded.empty()) LoadReadable(path, loaded);
+    s.values = std::move(loaded);
+    s.failing = s.notice = true;
+    Log::Error(fmt::format("Prefs: the preferences file {} cannot be written ({}); its values are loaded and "
+                           "changes are kept in memory until it can be written",
+                           path.string(), p.reason));
+    return false;
 }
 
 void Prefs::Close() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
-    s.CloseLocked();
-    s.values.clear();
+    CloseAndClear(s);
 }
 
 bool Prefs::IsOpen() {
@@ -462,7 +595,13 @@ bool Prefs::IsOpen() {
 fs::path Prefs::path() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
-    return s.path;
+    return s.IsOpenLocked() ? s.path : fs::path();
+}
+
+bool Prefs::TakeCannotSaveNotice() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    return std::exchange(s.notice, false);
 }
 
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t defaultValue) {
@@ -501,26 +640,27 @@ bool Prefs::DeleteKey(std::string_view key) {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     const auto it = s.values.find(key);
-    if (it == s.values.end()) return true;
-    s.values.erase(it);
-    if (!s.IsOpenLocked()) return true;
-    return s.WriteLocked(s.conn.remove(), key, nullptr, fmt::format("delete key \"{}\"", key));
+    if (it == s.values.end() && !s.pending.contains(key)) return s.FlushLocked();
+    if (it != s.values.end()) s.values.erase(it);
+    if (s.path.empty()) return true;
+    s.pending.emplace(key);
+    return s.FlushLocked();
 }
 
 bool Prefs::DeleteAll() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     s.values.clear();
-    if (!s.IsOpenLocked()) return true;
-    const StepResult r = StepAndReset(s.conn.removeAll());
-    if (r.ok()) return true;
-    return s.HandleWriteFailure(r, "delete all keys", /*rewriteAll=*/false);
+    if (s.path.empty()) return true;
+    s.pending.clear();
+    s.pendingClear = true;
+    return s.FlushLocked();
 }
 
 void Prefs::Save() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
-    if (!s.IsOpenLocked()) return;
+    if (!s.FlushLocked() || !s.IsOpenLocked()) return;
     const int rc = sqlite3_wal_checkpoint_v2(s.conn.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Log::Warn(fmt::format("Prefs: cannot checkpoint {}: {}", s.path.string(), sqlite3_errmsg(s.conn.db())));

@@ -14,13 +14,19 @@
 // operating-system crash may lose the most recent writes (never corrupt the file); `Save()` closes
 // that gap for everything written so far by checkpointing the log with fsync.
 //
-// A damaged file (not a database, corrupt, not this store's schema, unreadable, a directory in its
-// place) is never fatal: it is renamed to "<file>.damaged-<UTC time>" (its -wal and -shm companions
+// A damaged file (not a database, corrupt, not this store's schema, a directory in its place) is
+// never fatal: it is renamed to "<file>.damaged-<UTC time>" (its -wal and -shm companions
 // alongside), an Error line names both paths, and a fresh empty store starts in the original place.
-// If even that fails (no write access to the folder), the Error line says so and the store keeps
-// working in memory only for the rest of the run. A sound file that cannot be written (read-only)
-// or is held by another process is left alone: an Error line says so, its values are loaded when
-// they can be read, and changes stay in memory for the run.
+// If even that fails (the damaged file cannot be moved), the Error line says so and the store keeps
+// working in memory only for the run. An empty database (a first start killed before its schema
+// was written) is simply a fresh store.
+//
+// A file that cannot be written right now (read-only, a full disk, an I/O error, no write access
+// to its folder, held by another process) is not damage and is left alone: its values are loaded
+// when they can be read, an Error line says so, and every change is kept in memory and pending.
+// Each later write, `Save` and `Close` tries again and writes every pending change with it, so
+// nothing set during the trouble is lost once the file can be written. `TakeCannotSaveNotice`
+// tells the app once per such episode, to tell the player.
 //
 // Before `Open` (and after `Close`) the store is in memory only: values can be set and read, but
 // nothing is written anywhere. Other modules' tests rely on that.
@@ -55,9 +61,11 @@ public:
     /// Files::PersistentDataPath() / "prefs.db") and loads every entry into memory, replacing
     /// what the in-memory store held. A damaged file is moved aside as described above. Opening
     /// while another file is open closes that one first. Returns true when the store is backed by
-    /// the file; false when it could only start in memory (the reason is logged).
+    /// the file; false when it could only start in memory (the reason is logged): for a file that
+    /// cannot be written right now, later writes keep trying it.
     static bool Open(const std::filesystem::path& path);
-    /// Checkpoints and closes the file. The store becomes an empty in-memory store.
+    /// Writes what is pending, checkpoints and closes the file. The store becomes an empty
+    /// in-memory store.
     static void Close();
     /// True while a file backs the store.
     static bool IsOpen();
@@ -72,8 +80,8 @@ public:
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
 
     /// Store a value under `key`, replacing any value of any type. The change is committed to the
-    /// file before the call returns. Returns false when the file write failed: the value is still
-    /// kept in memory for this run, and the failure is logged.
+    /// file before the call returns. Returns false when the file write failed: the value is kept
+    /// in memory and pending, and is written with the next write, `Save` or `Close` that works.
     static bool SetInt(std::string_view key, std::int32_t value);
     static bool SetFloat(std::string_view key, float value);
     static bool SetString(std::string_view key, std::string_view value);
@@ -86,10 +94,14 @@ public:
     /// Removes every key. Committed before returning; false when the file write failed.
     static bool DeleteAll();
 
-    /// Writes are already committed when their setter returns; this additionally checkpoints the
-    /// write-ahead log into the main file with fsync, so that everything so far survives a power
-    /// loss. Cheap enough for an application pause or quit; not needed after each write.
+    /// Writes what is still pending after a failure; writes are otherwise already committed when
+    /// their setter returns. Then checkpoints the write-ahead log into the main file with fsync,
+    /// so that everything so far survives a power loss. Cheap enough for an application pause or quit; not needed after each write.
     static void Save();
+
+    /// True once after the store began failing to write (at Open or at a write), until the next
+    /// failure after a write has worked again. For the app's "progress cannot be saved" notice.
+    static bool TakeCannotSaveNotice();
 
     /// Every entry, sorted by key (bytewise). For the automation state line and diagnostics.
     static std::vector<PrefEntry> Entries();

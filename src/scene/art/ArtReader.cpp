@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/storage/CheckedNumber.h"
 #include "engine/storage/Files.h"
 
 namespace scene::art {
@@ -34,13 +35,60 @@ float ArtReader::Number(const engine::JsonValue& v, const std::string& where) {
         Fail(where, "must be a number");
         return 0;
     }
-    return v.AsFloat();
+    const auto n = engine::CheckedNumber<float>(v.AsDouble(), file_, where);
+    if (!n) {
+        if (error_.empty()) error_ = n.error();
+        return 0;
+    }
+    return *n;
 }
 
 float ArtReader::Number(const engine::JsonValue& v, const std::string& where, float lo, float hi) {
     const float n = Number(v, where);
-    if (v.IsNumber() && (n < lo || n > hi))
+    if (v.IsNumber() && (n < lo || n > hi)) {
         Fail(where, "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+        return lo;
+    }
+    return n;
+}
+
+int ArtReader::Integer(const engine::JsonValue& v, const std::string& where, int fallback) {
+    return v.IsNull() ? fallback : Integer(v, where);
+}
+
+int ArtReader::Integer(const engine::JsonValue& v, const std::string& where) {
+    if (!v.IsNumber()) {
+        Fail(where, "must be a number");
+        return 0;
+    }
+    const auto n = engine::CheckedNumber<int>(v.AsDouble(), file_, where);
+    if (!n) {
+        if (error_.empty()) error_ = n.error();
+        return 0;
+    }
+    return *n;
+}
+
+std::uint32_t ArtReader::Unsigned(const engine::JsonValue& v, const std::string& where, std::uint32_t fallback) {
+    if (v.IsNull()) return fallback;
+    if (!v.IsNumber()) {
+        Fail(where, "must be a number");
+        return fallback;
+    }
+    const auto n = engine::CheckedNumber<std::uint32_t>(v.AsDouble(), file_, where);
+    if (!n) {
+        if (error_.empty()) error_ = n.error();
+        return fallback;
+    }
+    return *n;
+}
+
+int ArtReader::Integer(const engine::JsonValue& v, const std::string& where, int lo, int hi) {
+    const int n = Integer(v, where);
+    if (v.IsNumber() && (n < lo || n > hi)) {
+        Fail(where, "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+        return lo;
+    }
     return n;
 }
 

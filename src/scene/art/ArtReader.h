@@ -3,6 +3,7 @@
 // that remember the first problem, named by file and member path ("knives.json: \"knives[3].blade\"
 // must be one of ..."), so that a bad edit is reported at start with where it is. Main thread or
 // any single thread.
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -26,12 +27,22 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
-    /// A number; `fallback` when the member is absent (a non-number is an error).
+    /// A number; `fallback` when the member is absent (a non-number, or one beyond the float
+    /// range, is an error).
     float Number(const engine::JsonValue& v, const std::string& where, float fallback);
     /// A number that must be present.
     float Number(const engine::JsonValue& v, const std::string& where);
     /// A number that must be present and within [lo, hi].
     float Number(const engine::JsonValue& v, const std::string& where, float lo, float hi);
+    /// An integer (a real truncates toward zero); `fallback` when the member is absent. A
+    /// non-number, or a number outside the 32-bit range, is an error.
+    int Integer(const engine::JsonValue& v, const std::string& where, int fallback);
+    /// An integer that must be present.
+    int Integer(const engine::JsonValue& v, const std::string& where);
+    /// An integer that must be present and within [lo, hi]; `lo` on failure.
+    int Integer(const engine::JsonValue& v, const std::string& where, int lo, int hi);
+    /// A 32-bit unsigned integer (seeds); `fallback` when absent. Negative or too large is an error.
+    std::uint32_t Unsigned(const engine::JsonValue& v, const std::string& where, std::uint32_t fallback);
     /// A text that must be present.
     std::string Text(const engine::JsonValue& v, const std::string& where);
     /// A text that must be one of `allowed`; `fallback` when absent.

@@ -38,8 +38,8 @@ engine::Result<EffectLibrary> EffectLibrary::Load(const std::filesystem::path& f
         s.flat = r.Flag(e["flat"], at + ".flat", s.flat);
         s.additive = r.Flag(e["additive"], at + ".additive", s.additive);
         s.unscaledTime = r.Flag(e["unscaledTime"], at + ".unscaledTime", s.unscaledTime);
-        s.burstCount = int(r.Number(e["burstCount"], at + ".burstCount", float(s.burstCount)));
-        s.maxParticles = int(r.Number(e["maxParticles"], at + ".maxParticles", float(s.maxParticles)));
+        s.burstCount = r.Integer(e["burstCount"], at + ".burstCount", s.burstCount);
+        s.maxParticles = r.Integer(e["maxParticles"], at + ".maxParticles", s.maxParticles);
         if (s.lifetimeMin <= 0 || s.lifetimeMax < s.lifetimeMin)
             r.Fail(at + ".lifetimeMin", "must be positive and at most lifetimeMax");
         if (s.speedMax < s.speedMin || s.speedMin < 0) r.Fail(at + ".speedMin", "must be >= 0 and at most speedMax");

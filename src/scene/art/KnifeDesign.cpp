@@ -43,7 +43,7 @@ void Read(ArtReader& r, const JsonValue& root, std::map<std::string, BladeMateri
         const JsonValue k = list[i];
         const std::string at = At("knives", i);
         KnifeDesign d;
-        d.id = int(r.Number(k["id"], at + ".id", 0, 100000));
+        d.id = r.Integer(k["id"], at + ".id", 0, 100000);
         d.name = r.Text(k["name"], at + ".name");
         d.blade = r.Choice(k["blade"], at + ".blade", kBlades, "straight");
         d.bladeLength = r.Number(k["bladeLength"], at + ".bladeLength", 1);

@@ -95,17 +95,17 @@ engine::Result<WheelArtLibrary> WheelArtLibrary::Load(const std::filesystem::pat
     s.shape.bevel = r.Number(shape["bevel"], "shape.bevel", s.shape.bevel);
     s.axisOffset = r.Number(shape["axisOffset"], "shape.axisOffset", s.axisOffset);
     if (std::abs(s.axisOffset) > s.shape.radius) r.Fail("shape.axisOffset", "must lie within the wheel's radius of its centre");
-    s.shape.rimSegments = int(r.Number(shape["rimSegments"], "shape.rimSegments", float(s.shape.rimSegments)));
+    s.shape.rimSegments = r.Integer(shape["rimSegments"], "shape.rimSegments", s.shape.rimSegments);
     if (s.shape.radius <= 0 || s.shape.thickness <= 0 || s.shape.bevel < 0 || s.shape.rimSegments < 12)
         r.Fail("shape", "needs a positive radius and thickness, a bevel >= 0 and at least 12 rim segments");
     const JsonValue pieces = root["pieces"];
-    s.intactPieces = int(r.Number(pieces["intact"], "pieces.intact", float(s.intactPieces)));
-    s.brokenPieces1 = int(r.Number(pieces["broken1"], "pieces.broken1", float(s.brokenPieces1)));
-    s.brokenPieces2 = int(r.Number(pieces["broken2"], "pieces.broken2", float(s.brokenPieces2)));
+    s.intactPieces = r.Integer(pieces["intact"], "pieces.intact", s.intactPieces);
+    s.brokenPieces1 = r.Integer(pieces["broken1"], "pieces.broken1", s.brokenPieces1);
+    s.brokenPieces2 = r.Integer(pieces["broken2"], "pieces.broken2", s.brokenPieces2);
     if (s.intactPieces < 1 || s.brokenPieces1 < 2 || s.brokenPieces2 < 2 || s.intactPieces > 32 ||
         s.brokenPieces1 > 32 || s.brokenPieces2 > 32)
         r.Fail("pieces", "must be 1..32 intact pieces and 2..32 pieces in each broken set");
-    s.textureSize = int(r.Number(root["textureSize"], "textureSize", float(s.textureSize)));
+    s.textureSize = r.Integer(root["textureSize"], "textureSize", s.textureSize);
     if (s.textureSize < 16 || s.textureSize > 2048) r.Fail("textureSize", "must be 16..2048 pixels");
 
     const JsonValue looks = root["looks"];
@@ -114,7 +114,7 @@ engine::Result<WheelArtLibrary> WheelArtLibrary::Load(const std::filesystem::pat
         const JsonValue j = looks[i];
         const std::string at = At("looks", i);
         WheelLook l;
-        l.id = int(r.Number(j["id"], at + ".id", 0, 20));
+        l.id = r.Integer(j["id"], at + ".id", 0, 20);
         l.name = r.Text(j["name"], at + ".name");
         if (r.ok() && l.name.empty()) r.Fail(at + ".name", "must not be empty");
         l.base = r.Choice(j["base"], at + ".base", {"wood", "stone", "metal", "paint"}, "wood");
@@ -134,7 +134,7 @@ engine::Result<WheelArtLibrary> WheelArtLibrary::Load(const std::filesystem::pat
         l.rimStyle = r.Choice(j["rimStyle"], at + ".rimStyle", {"plain", "studs", "band"}, "plain");
         l.stud = r.Colour(j["stud"], at + ".stud", engine::Color::Hex(0xc9ced6));
         l.hub = r.Choice(j["hub"], at + ".hub", {"none", "knot", "bolt", "gem"}, "none");
-        l.cracks = int(r.Number(j["cracks"], at + ".cracks", float(l.cracks)));
+        l.cracks = r.Integer(j["cracks"], at + ".cracks", l.cracks);
         if (l.cracks < 0 || l.cracks > 24) r.Fail(at + ".cracks", "must be 0..24");
         l.ringCount = r.Number(j["rings"], at + ".rings", l.ringCount);
         if (l.ringCount < 1 || l.ringCount > 40) r.Fail(at + ".rings", "must be 1..40");
@@ -142,7 +142,7 @@ engine::Result<WheelArtLibrary> WheelArtLibrary::Load(const std::filesystem::pat
         l.shininess = r.Number(j["shininess"], at + ".shininess", l.shininess);
         l.metallic = r.Number(j["metallic"], at + ".metallic", l.metallic);
         l.chips = r.Colour(j["chips"], at + ".chips", l.mid);
-        l.seed = std::uint32_t(r.Number(j["seed"], at + ".seed", float(17 + l.id * 31)));
+        l.seed = r.Unsigned(j["seed"], at + ".seed", std::uint32_t(17 + l.id * 31));
         if (lib.looks_.count(l.id)) r.Fail(at + ".id", "repeats look " + std::to_string(l.id));
         lib.looks_[l.id] = std::move(l);
     }

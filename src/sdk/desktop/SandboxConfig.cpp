@@ -4,8 +4,12 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/storage/CheckedNumber.h"
+#include "engine/storage/Json.h"
 
 namespace Pivra::Desktop {
 
@@ -49,6 +53,17 @@ struct Reader {
             if (s == AnswerModeName(m)) { out = m; return; }
         Fail(where, "must be one of \"ask\", \"succeed\", \"fail\", \"cancel\"");
     }
+    // A JSON number checked against the range of `T` before it is converted.
+    template <class T>
+    T Number(const json& v, std::string_view where, std::string_view kind = "a number") const {
+        std::optional<T> out;
+        if (v.is_number_unsigned()) out = engine::CheckedNumber<T>(v.get<std::uint64_t>());
+        else if (v.is_number_integer()) out = engine::CheckedNumber<T>(v.get<std::int64_t>());
+        else if (v.is_number_float()) out = engine::CheckedNumber<T>(v.get<double>());
+        else Fail(where, fmt::format("must be {}", kind));
+        if (!out) Fail(where, fmt::format("must be {} within range, got {}", kind, v.dump()));
+        return *out;
+    }
     Api::Text OptionalText(const json& o, const char* key, std::string_view where) const {
         const json* v = Member(o, key);
         if (v == nullptr || v->is_null()) return std::nullopt;
@@ -61,10 +76,12 @@ struct Reader {
 
 SandboxConfig SandboxConfig::Parse(std::string_view text, std::string_view source) {
     Reader r{source};
+    if (const auto bounds = engine::CheckJsonBounds(text); !bounds)
+        throw SandboxConfigError(fmt::format("{}: not valid JSON ({})", source, bounds.error()));
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {   // parse errors, and numbers beyond a double's range
         throw SandboxConfigError(fmt::format("{}: not valid JSON ({})", source, e.what()));
     }
     if (!root.is_object()) throw SandboxConfigError(fmt::format("{}: must be a JSON object", source));
@@ -75,9 +92,8 @@ SandboxConfig SandboxConfig::Parse(std::string_view text, std::string_view sourc
     r.Text(root, "packageName", c.packageName);
     r.Text(root, "versionName", c.versionName);
     if (auto it = root.find("versionCode"); it != root.end()) {
-        if (!it->is_number_integer() || it->get<std::int64_t>() < INT32_MIN || it->get<std::int64_t>() > INT32_MAX)
-            r.Fail("versionCode", "must be a 32-bit integer");
-        c.versionCode = it->get<std::int32_t>();
+        if (!it->is_number_integer()) r.Fail("versionCode", "must be a 32-bit integer");
+        c.versionCode = r.Number<std::int32_t>(*it, "versionCode", "a 32-bit integer");
     }
     if (auto it = root.find("startFromGameCenter"); it != root.end()) {
         if (!it->is_boolean()) r.Fail("startFromGameCenter", "must be true or false");
@@ -104,8 +120,7 @@ SandboxConfig SandboxConfig::Parse(std::string_view text, std::string_view sourc
             auto number = [&](const char* key, auto& out) {
                 auto f = p.find(key);
                 if (f == p.end()) return;
-                if (!f->is_number()) r.Fail(where + "." + key, "must be a number");
-                out = f->get<std::decay_t<decltype(out)>>();
+                out = r.Number<std::decay_t<decltype(out)>>(*f, where + "." + key);
             };
             number("id", pp.id);
             number("price", pp.price);
@@ -148,7 +163,7 @@ SandboxConfig SandboxConfig::Parse(std::string_view text, std::string_view sourc
         if (!it->is_object()) r.Fail("failure", "must be an object");
         if (auto f = it->find("code"); f != it->end()) {
             if (!f->is_number_integer()) r.Fail("failure.code", "must be an integer");
-            c.failureCode = f->get<std::int32_t>();
+            c.failureCode = r.Number<std::int32_t>(*f, "failure.code", "a 32-bit integer");
         }
         r.Text(*it, "message", c.failureMessage);
     }
@@ -156,8 +171,7 @@ SandboxConfig SandboxConfig::Parse(std::string_view text, std::string_view sourc
         if (!it->is_object()) r.Fail("reward", "must be an object");
         r.Text(*it, "type", c.rewardType);
         if (auto f = it->find("amount"); f != it->end()) {
-            if (!f->is_number()) r.Fail("reward.amount", "must be a number");
-            c.rewardAmount = f->get<float>();
+            c.rewardAmount = r.Number<float>(*f, "reward.amount");
         }
     }
     if (auto it = root.find("excodeResult"); it != root.end()) c.excodeResult = it->dump();
@@ -172,9 +186,11 @@ SandboxConfig SandboxConfig::Parse(std::string_view text, std::string_view sourc
 SandboxConfig SandboxConfig::Load(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SandboxConfigError(fmt::format("{}: cannot be read", path.string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path.string());
+    // One byte past the bound is enough for Parse to refuse a file that is too large.
+    std::string text(engine::JsonLimits{}.maxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return Parse(text, path.string());
 }
 
 }  // namespace Pivra::Desktop

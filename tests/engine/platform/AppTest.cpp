@@ -16,6 +16,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/StateRegistry.h"
 #include "engine/platform/app/App.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -214,6 +215,7 @@ TEST_F(AppRun, CommandsThatCannotRunStopTheScriptWithTheLine) {
         {"drag 0 0 10 10 0\n", "line 1: bad frame count \"0\" (1 to 600)"},
         {"jump\n", "line 1: unknown command \"jump\""},
         {"screenshot a.png\n", "line 1: screenshot needs a rendered frame"},
+        {"tap 1e300 0\n", "line 1: bad number \"1e300\""},
     };
     for (const Case& c : cases) {
         const RunResult r = Run(c.script);
@@ -222,6 +224,44 @@ TEST_F(AppRun, CommandsThatCannotRunStopTheScriptWithTheLine) {
         EXPECT_TRUE(r.states.empty()) << c.script;
         EXPECT_EQ(scene.clicks, 0);
     }
+}
+
+TEST_F(AppRun, EndlessScriptLineIsRefusedWithItsNumber) {
+    // What --script /dev/zero reads: bytes without a newline, for ever.
+    struct Endless : std::streambuf {
+        int_type underflow() override {
+            static char zeros[4096] = {};
+            setg(zeros, zeros, zeros + sizeof zeros);
+            return 0;
+        }
+    };
+    Endless source;
+    App app(options);
+    std::ostringstream out, err;
+    app.SetOutput(out);
+    app.SetErrorOutput(err);
+    auto script = std::make_unique<std::istream>(&source);
+    app.SetScript(std::move(script));
+    const int exitCode = app.Run([&](Scene& s, const AppOptions&) { return scene.Build(s); });
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(err.str().find("line 1: line longer than"), std::string::npos) << err.str();
+}
+
+TEST_F(AppRun, SecondCopyOnOneDataFolderSaysSoAndExits) {
+    {
+        // Another copy of the game holds the folder (a lock of its own open file, as another
+        // process's would be).
+        auto held = DataFolderLock::Acquire(dir_ / "data");
+        ASSERT_TRUE(held) << held.error();
+        Prefs::SetInt("Coin", 99);   // in memory: the refused copy must not open or touch the store
+        const RunResult r = Run("frames 1\n");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("the game is already running with the data folder " + (dir_ / "data").string()),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "prefs.sqlite"));
+    }
+    EXPECT_EQ(Run("frames 1\n").exitCode, 0) << "the folder is free again once the other copy has quit";
 }
 
 TEST_F(AppRun, StateLineCarriesEveryKey) {

@@ -97,6 +97,32 @@ TEST(Json, ParseErrorsSayWhere) {
     EXPECT_NE(secondLine.error().find("line 2"), std::string::npos) << secondLine.error();
 }
 
+TEST(Json, NestingSizeAndNumberRangeAreBounded) {
+    // 100,000 levels used to overflow the stack of every recursive walk.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const Result<JsonValue> refused = JsonValue::Parse(deep);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("nesting deeper than the bound of 64 levels"), std::string::npos) << refused.error();
+
+    const std::string atBound = std::string(64, '[') + std::string(64, ']');
+    EXPECT_TRUE(JsonValue::Parse(atBound));
+    EXPECT_FALSE(JsonValue::Parse("[" + atBound + "]"));
+    // Brackets inside strings do not nest, escaped quotes do not end the string.
+    EXPECT_TRUE(JsonValue::Parse("[\"" + std::string(200, '[') + "\\\"{{\"]"));
+
+    // A number beyond a double's range is refused, not thrown.
+    const Result<JsonValue> huge = JsonValue::Parse("[1e400]");
+    ASSERT_FALSE(huge);
+    EXPECT_NE(huge.error().find("number overflow"), std::string::npos) << huge.error();
+
+    const JsonLimits small{.maxDepth = 4, .maxBytes = 16};
+    EXPECT_TRUE(JsonValue::Parse("[[[[1]]]]", small));
+    EXPECT_FALSE(JsonValue::Parse("[[[[[1]]]]]", small));
+    const Result<JsonValue> large = JsonValue::Parse("\"" + std::string(20, 'x') + "\"", small);
+    ASSERT_FALSE(large);
+    EXPECT_NE(large.error().find("larger than the bound of 16 bytes"), std::string::npos) << large.error();
+}
+
 TEST(Json, CopiesAndIndexedValuesAreIndependent) {
     JsonValue original = JsonValue::Parse(R"({"x": 1, "inner": {"y": 2}, "list": [1]})").value();
     JsonValue copy = original;

@@ -5,7 +5,9 @@
 #include <fcntl.h>      // open
 #include <linux/fs.h>   // FS_IOC_GETFLAGS, FS_IMMUTABLE_FL
 #include <sys/ioctl.h>  // ioctl
-#include <unistd.h>     // close
+#include <unistd.h>     // close, geteuid
+
+#include <sqlite3.h>     // builds the file a killed first start leaves
 
 #include <cmath>
 #include <fstream>
@@ -244,7 +246,6 @@ TEST_F(PrefsFile, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
              fs::resize_file(f, fs::file_size(f) / 2);
          },
          ""},
-        {"zero-byte file", [](const fs::path& f) { WriteBytes(f, ""); }, "not a preferences store"},
         {"directory in its place",
          [](const fs::path& f) {
              fs::create_directories(f / "inside");
@@ -298,6 +299,41 @@ TEST_F(PrefsFile, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
+// A first start killed before its schema transaction committed leaves a file without the store's
+// marks: nothing was stored yet, so it is a fresh store, not damage.
+TEST_F(PrefsFile, FileWithoutItsSchemaOpensAsAFreshStore) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file);
+    };
+    const Case cases[] = {
+        {"zero-byte file", [](const fs::path& f) { WriteBytes(f, ""); }},
+        {"write-ahead log set, no schema yet",
+         [](const fs::path& f) {
+             // What a first start has written just before its schema transaction.
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path f = dir / "prefs.db";
+        c.make(f);
+        LogCapture log;
+        ASSERT_TRUE(Prefs::Open(f));
+        EXPECT_FALSE(log.Contains("is damaged")) << log.Lines().back();
+        EXPECT_TRUE(DamagedCopies(dir.path()).empty());
+        EXPECT_TRUE(Prefs::SetInt("Coin", 5));
+        Prefs::Close();
+        ASSERT_TRUE(Prefs::Open(f));
+        EXPECT_EQ(Prefs::GetInt("Coin"), 5);
+        Prefs::Close();
+    }
+}
+
 TEST_F(PrefsFile, SecondDamageInTheSameSecondGetsItsOwnName) {
     for (int round = 0; round < 2; ++round) {
         WriteBytes(file(), "garbage " + std::to_string(round) + std::string(1000, '!'));
@@ -314,8 +350,38 @@ TEST_F(PrefsFile, UnusableFolderKeepsTheStoreInMemory) {
     EXPECT_FALSE(Prefs::Open(dir_ / "blocker" / "prefs.db"));
     EXPECT_FALSE(Prefs::IsOpen());
     EXPECT_TRUE(log.Contains("keeping preferences in memory only"));
-    EXPECT_TRUE(Prefs::SetInt("Coin", 3));
-    EXPECT_EQ(Prefs::GetInt("Coin"), 3);
+    EXPECT_TRUE(Prefs::TakeCannotSaveNotice());
+    EXPECT_FALSE(Prefs::TakeCannotSaveNotice()) << "the player is told once";
+    EXPECT_FALSE(Prefs::SetInt("Coin", 3)) << "kept in memory, not saved";
+    EXPECT_FALSE(Prefs::SetInt("Coin", 4)) << "kept in memory, not saved";
+    EXPECT_FALSE(Prefs::TakeCannotSaveNotice()) << "still the same episode";
+    EXPECT_EQ(Prefs::GetInt("Coin"), 4);
+
+    // Once the folder can be made, the next write saves everything kept so far.
+    fs::remove(dir_ / "blocker");
+    EXPECT_TRUE(Prefs::SetInt("Gems", 1));
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(dir_ / "blocker" / "prefs.db"));
+    EXPECT_EQ(Prefs::GetInt("Coin"), 4);
+    EXPECT_EQ(Prefs::GetInt("Gems"), 1);
+}
+
+TEST_F(PrefsFile, ReadOnlyFolderIsNotDamage) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    ASSERT_TRUE(Prefs::Open(file()));
+    Prefs::SetInt("Coin", 77);
+    Prefs::Close();
+    fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    LogCapture log;
+    Prefs::Open(file());
+    EXPECT_EQ(Prefs::GetInt("Coin"), 77) << "the values are loaded";
+    Prefs::SetInt("Coin", 78);
+    Prefs::Close();
+    fs::permissions(dir_.path(), fs::perms::owner_all);
+    EXPECT_FALSE(log.Contains("is damaged"));
+    EXPECT_TRUE(DamagedCopies(dir_.path()).empty());
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("Coin"), 77);
 }
 
 // Marks a file immutable for the scope (even root cannot open it for writing then). Not every
@@ -359,7 +425,7 @@ TEST_F(PrefsFile, ReadOnlyFileIsLoadedAndLeftAlone) {
         EXPECT_FALSE(Prefs::Open(file()));
         EXPECT_TRUE(log.Contains("is read-only"));
         EXPECT_EQ(Prefs::GetInt("Coin"), 77);
-        EXPECT_TRUE(Prefs::SetInt("Coin", 78));  // kept in memory
+        EXPECT_FALSE(Prefs::SetInt("Coin", 78));  // kept in memory, not saved
         EXPECT_EQ(Prefs::GetInt("Coin"), 78);
         Prefs::Close();
     }

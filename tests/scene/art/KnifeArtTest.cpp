@@ -214,6 +214,9 @@ TEST(KnifeArt, BadDesignsAreReportedNamingTheMember) {
         {"\"handleColor\": \"#8d5a2b\"", "\"handleColor\": \"brown\"", "knives[0].handleColor"},
         {"\"bladeLength\": 1.25", "\"bladeLength\": 4", "bladeLength"},
         {"\"knives\": [", "\"knivez\": [", "\"knives\""},
+        // Out of range is refused before any conversion (a cast would be undefined behaviour).
+        {"\"id\": 2,", "\"id\": 1e300,", "field \"knives[2].id\": 1.0000000000000001e+300 is out of range"},
+        {"\"bladeLength\": 1.25", "\"bladeLength\": 1e300", "bladeLength\": 1.0000000000000001e+300 is out of range"},
     };
     for (const Case& c : cases) {
         const std::string text = testing::Replace(good, c.from, c.to);

@@ -111,6 +111,9 @@ TEST(WheelLook, BadLooksAreReportedNamingTheMember) {
         {"\"id\": 20,", "\"id\": 19,", "repeats look 19"},
         {"\"colors\": [\"#e0a96d\", \"#b8743d\", \"#7b4a25\"]", "\"colors\": [\"#e0a96d\"]", "looks[0].colors"},
         {"\"intact\": 8", "\"intact\": 0", "pieces"},
+        {"\"textureSize\": 512", "\"textureSize\": -1e300", "wheels.json: field \"textureSize\""},
+        {"\"cracks\": 5", "\"cracks\": 3e9", "field \"looks[0].cracks\": 3000000000 is out of range"},
+        {"\"cracks\": 5", "\"cracks\": 5, \"seed\": -4", "field \"looks[0].seed\": -4 is out of range"},
     };
     for (const Case& c : cases) {
         const std::string text = testing::Replace(good, c.from, c.to);

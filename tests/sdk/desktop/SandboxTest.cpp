@@ -99,10 +99,18 @@ TEST(SandboxConfig, BadFilesGiveClearErrors) {
         {R"({"appInfo":{"demo":1}})", "appInfo.demo"},
         {R"({"versionCode":"12"})", "versionCode"},
         {R"({"delaySeconds":-1})", "delaySeconds"},
+        {R"({"payPoints":[{"id":1e300}]})", "payPoints[0].id"},
+        {R"({"payPoints":[{"price":-3e9}]})", "payPoints[0].price"},
+        {R"({"versionCode":18446744073709551615})", "versionCode"},
+        {R"({"failure":{"code":4294967296}})", "failure.code"},
+        {R"({"reward":{"amount":1e300}})", "reward.amount"},
+        {nullptr, "nesting deeper than the bound"},
+        {R"({"delaySeconds":5439e8888})", "not valid JSON"},
     };
+    const std::string deep = "{\"excodeResult\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     for (const Case& c : cases) {
         try {
-            SandboxConfig::Parse(c.text, "test.json");
+            SandboxConfig::Parse(c.text ? c.text : deep, "test.json");
             ADD_FAILURE() << c.text << ": accepted";
         } catch (const SandboxConfigError& e) {
             EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();

@@ -22,6 +22,7 @@
 #include "engine/platform/ToastOverlay.h"
 #include "engine/platform/app/AppRenderer.h"
 #include "engine/render/gl/GlContext.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
@@ -80,6 +81,7 @@ struct App::Impl : AutomationHost {
     std::unique_ptr<AppRenderer> renderer;
     std::unique_ptr<ToastOverlay> toastOverlay;
     PlatformServices services;
+    DataFolderLock dataLock;   ///< held from start to shutdown, so one copy owns the data folder
     bool sdlEvents = false;
 
     bool quit = false;
@@ -132,8 +134,18 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
     PlatformServices::SetCurrent(&services);
 
     if (!options.dataDir.empty()) Files::SetDataDir(options.dataDir);
-    const std::filesystem::path prefsPath = Files::PersistentDataPath() / kPrefsFile;
-    Prefs::Open(prefsPath);
+    const std::filesystem::path dataFolder = Files::PersistentDataPath();
+    if (auto lock = DataFolderLock::Acquire(dataFolder)) {
+        dataLock = std::move(lock).value();
+    } else if (DataFolderLock::IsHeldElsewhere(lock.error())) {
+        Fail(lock.error());
+        return false;
+    } else {
+        // A folder that cannot even hold a lock file cannot hold the store either; the store
+        // reports that itself and keeps progress in memory.
+        Log::Warn("Whirlgrove: " + lock.error());
+    }
+    Prefs::Open(dataFolder / kPrefsFile);
 
     if (!options.assetsDir.empty()) Localization::Load(std::filesystem::path(options.assetsDir) / "l10n");
     Localization::SetLanguage(Localization::PickLanguage(options.lang, PlatformServices::SystemLocale()));
@@ -276,6 +288,7 @@ void App::Impl::Shutdown() {
     scenePtr.reset();
     toastOverlay.reset();
     Prefs::Close();
+    dataLock = DataFolderLock();
     gl.reset();
     if (sdlEvents) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     sdlEvents = false;
@@ -334,6 +347,7 @@ int App::Impl::Run(const App::SceneBuilder& build) {
         lastFrame = now;
         s.RunFrame(delta);
         framePending = true;
+        if (Prefs::TakeCannotSaveNotice()) services.ShowToast(Localization::Get("ProgressNotSaved"));
         if (services.quitRequested()) break;
 
         if (!options.fixedStep) {
