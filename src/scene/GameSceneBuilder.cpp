@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <thread>
+#include <functional>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WorkerThreads.h"
 #include "engine/core/Tween.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/StateRegistry.h"
@@ -102,26 +103,32 @@ gameplay::GamePlayCTl::CircleDataRotation ToRotation(const PatternData& p) {
 }
 
 /// Builds the sprite atlas with what the first screens show (the standard sprites, the screens'
-/// own, and the icons of the knife in use and of the boss intro's knife); a baker paints the other
-/// knife icons on worker threads and adds them a moment later.
-void BuildAtlas(engine::Scene& scene, const GameAssets& assets, const gameplay::Func& func) {
+/// own, and the icons of the knife in use and of the boss intro's knife), with room kept for the
+/// other knife icons, which a baker paints on `threads` worker threads and adds a moment later.
+/// A scene built again in this process reuses the atlas and bakes only the icons it lacks (a
+/// baker stopped at quit leaves some out). `whenBaked` runs once the icons are all in.
+void BuildAtlas(engine::Scene& scene, const GameAssets& assets, const gameplay::Func& func, int threads,
+                std::function<void()> whenBaked) {
     engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
-    if (atlas.Find(engine::Sprites::kWhite)) return;   // a scene built before in this process
-    engine::RegisterStandardSprites(atlas);
-    AddHudSprites(atlas);
+    const bool built = atlas.Find(engine::Sprites::kWhite) != nullptr;
     std::vector<art::KnifeIconName> now, later;
     const int current = func.CurrentWeapon();
     for (int id = 1; id <= 60; ++id) {
         std::string name = func.NodeWeaponShop(id)["NameSprite"].AsString();
         art::KnifeIconName icon{id, name.empty() ? "Knife" + std::to_string(id) : name};
-        (id == 1 || id == current ? now : later).push_back(std::move(icon));
+        if (built && atlas.Find(icon.sprite) && atlas.Find(icon.sprite + "Lock")) continue;
+        (!built && (id == 1 || id == current) ? now : later).push_back(std::move(icon));
     }
-    assets.knives->RegisterIcons(atlas, now);
-    atlas.Build();
-    const unsigned cores = std::thread::hardware_concurrency();
-    const int threads = int(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
+    if (!built) {
+        engine::RegisterStandardSprites(atlas);
+        AddHudSprites(atlas);
+        assets.knives->RegisterIcons(atlas, now);
+        const art::KnifeArtSettings& icons = assets.knives->settings();
+        atlas.Reserve(int(later.size()) * 2, icons.iconWidth, icons.iconHeight);
+        atlas.Build();
+    }
     scene.CreateObject("IconBaker").AddComponent<IconBaker>().Begin(*assets.knifeCatalog, assets.knives->settings(),
-                                                                 std::move(later), threads);
+                                                                 std::move(later), threads, std::move(whenBaked));
 }
 
 }  // namespace
@@ -157,7 +164,17 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     scene.AddSystem(std::make_unique<engine::UiSystem>(scene));
     if (!scene.GetSystem<engine::AudioSystem>())   // a host may bring its own output
         scene.AddSystem(engine::AudioSystem::Create(options.video != engine::VideoMode::Headless));
-    BuildAtlas(scene, assetsHolder, func);
+    // Background painting: the knife icons, then or alongside them the boss looks' faces, so
+    // that a boss wheel met in a run only uploads its face. Together they keep at most the
+    // machine's spare cores busy; with a single spare core the faces wait for the icons.
+    const int workers = engine::WorkerThreads(6);
+    const int faceWorkers = workers >= 3 ? workers / 3 : workers == 2 ? 1 : 0;
+    std::vector<int> bossLooks;
+    for (int id : lookIds)
+        if (id != 0) bossLooks.push_back(id);
+    art::WheelArtLibrary& wheels = *assetsHolder.wheels;
+    BuildAtlas(scene, assetsHolder, func, std::max(1, workers - faceWorkers),
+               faceWorkers ? std::function<void()>() : [&wheels, bossLooks] { wheels.PrepareFaces(bossLooks, 1); });
 
     // Camera and lights.
     GameObject& cameraObject = scene.CreateObject("Main Camera");
@@ -317,13 +334,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     }
     engine::AddStateMember(scene, "game", [&g] { return GameStateJson(g); });
 
-    // The boss looks' faces are painted ahead on worker threads, so that a boss wheel met in a
-    // run only uploads its face. Few threads: the icon baker is at work at the same time.
-    std::vector<int> bossLooks;
-    for (int id : lookIds)
-        if (id != 0) bossLooks.push_back(id);
-    const unsigned cores = std::thread::hardware_concurrency();
-    assetsHolder.wheels->PrepareFaces(bossLooks, cores > 4 ? 2 : 1);
+    if (faceWorkers) wheels.PrepareFaces(bossLooks, faceWorkers);
     return true;
 }
 

@@ -21,6 +21,7 @@ struct AppOptions {
     std::string lang;                    ///< "en", "zh" or empty (system language)
     std::string screenshot;              ///< PNG to write after the last frame (offscreen)
     bool autoplay = false;               ///< attract mode: the game plays itself
+    int msaaSamples = -1;                ///< samples per pixel; -1: by driver (off on software)
     std::string assetsDir;               ///< where assets/ is (defaults to the build's)
 };
 

@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kSynopsis =
     "usage: whirlgrove [--headless | --offscreen] [--fixed-step] [--frames N] [--seed N]\n"
     "                  [--data-dir DIR] [--script FILE|-] [--sdk sandbox|none] [--lang en|zh]\n"
-    "                  [--screenshot FILE] [--autoplay] [--help] [--version]\n";
+    "                  [--screenshot FILE] [--autoplay] [--msaa auto|0|2|4|8] [--help] [--version]\n";
 
 constexpr std::string_view kOptionHelp =
     "  --headless         no window, no GPU, no sound device\n"
@@ -24,6 +24,7 @@ constexpr std::string_view kOptionHelp =
     "  --lang en|zh       language of the game (default: the system's)\n"
     "  --screenshot FILE  write a PNG of the last frame (not with --headless)\n"
     "  --autoplay         the game plays itself\n"
+    "  --msaa auto|0|2|4|8  samples per pixel (auto: 4 on a GPU, off on a software rasteriser)\n"
     "  --help             print this help and exit\n"
     "  --version          print the version and exit\n";
 
@@ -97,7 +98,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             continue;
         }
         if (name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--script" ||
-            name == "--sdk" || name == "--lang" || name == "--screenshot") {
+            name == "--sdk" || name == "--lang" || name == "--screenshot" || name == "--msaa") {
             if (!value(v)) return Fail(name + " needs a value");
             if (name == "--frames") {
                 std::int64_t n = 0;
@@ -111,6 +112,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             } else if (name == "--sdk") {
                 if (v != "sandbox" && v != "none") return Fail(fmt::format("--sdk: \"{}\" is neither sandbox nor none", v));
                 o.sdk = v;
+            } else if (name == "--msaa") {
+                int n = 0;
+                if (v == "auto") n = -1;
+                else if (!ParseUnsigned(v, n) || (n != 0 && n != 2 && n != 4 && n != 8))
+                    return Fail(fmt::format("--msaa: \"{}\" is none of auto, 0, 2, 4, 8", v));
+                o.msaaSamples = n;
             } else if (name == "--lang") {
                 if (v != "en" && v != "zh") return Fail(fmt::format("--lang: \"{}\" is neither en nor zh", v));
                 o.lang = v;

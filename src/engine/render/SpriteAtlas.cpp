@@ -24,6 +24,38 @@ void SpriteAtlas::Add(std::string name, int width, int height, SpritePainter pai
     pending_.push_back({std::move(name), std::max(width, 1), std::max(height, 1), border, std::move(paint)});
 }
 
+void SpriteAtlas::Reserve(int count, int width, int height) {
+    assert(width > 0 && height > 0 && "reserved size must be positive");
+    // Unnamed, unpainted entries: packed like sprites, then left as free room.
+    for (int i = 0; i < count; ++i) pending_.push_back({std::string(), width, height, 0, nullptr});
+}
+
+void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
+    for (int y = -kPad; y < h + kPad; ++y) {
+        const int cy = std::clamp(y, 0, h - 1);
+        std::uint8_t* row = &pixels_[(static_cast<std::size_t>(sy + y) * width_ + sx) * 4];
+        const std::uint8_t* src = &rgba[static_cast<std::size_t>(cy) * w * 4];
+        std::memcpy(row, src, static_cast<std::size_t>(w) * 4);
+        for (int x = 1; x <= kPad; ++x) {
+            std::memcpy(row - 4 * x, src, 4);
+            std::memcpy(row + 4 * (w - 1 + x), src + 4 * (w - 1), 4);
+        }
+    }
+}
+
+AtlasSprite SpriteAtlas::MakeSprite(std::string name, int x, int y, int w, int h, int border) const {
+    AtlasSprite s;
+    s.name = std::move(name);
+    s.x = x;
+    s.y = y;
+    s.width = w;
+    s.height = h;
+    s.border = border;
+    s.uvMin = {float(x) / width_, float(y) / height_};
+    s.uvMax = {float(x + w) / width_, float(y + h) / height_};
+    return s;
+}
+
 void SpriteAtlas::Build() {
     // Shelf packing, tallest first: simple, and tight for the few dozen sprites the game has.
     std::vector<std::size_t> order(pending_.size());
@@ -58,35 +90,85 @@ void SpriteAtlas::Build() {
     while (h2 < height) h2 *= 2;
     width_ = width;
     height_ = std::max(h2, 1);
+    used_ = height;
+    shelfX_ = shelfY_ = shelfH_ = 0;
     pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
     sprites_.clear();
+    room_.clear();
+    changes_.clear();
     std::vector<std::uint8_t> scratch;
     for (std::size_t k = 0; k < pending_.size(); ++k) {
         const Pending& p = pending_[k];
+        if (p.name.empty()) {
+            room_.push_back({pos[k][0], pos[k][1], p.w, p.h});
+            continue;
+        }
         scratch.assign(static_cast<std::size_t>(p.w) * p.h * 4, 0);
         if (p.paint) p.paint(scratch.data(), p.w, p.h);
-        const int sx = pos[k][0], sy = pos[k][1];
-        // Copy with the edge extruded into the padding.
-        for (int y = -kPad; y < p.h + kPad; ++y)
-            for (int x = -kPad; x < p.w + kPad; ++x) {
-                const int cx = std::clamp(x, 0, p.w - 1), cy = std::clamp(y, 0, p.h - 1);
-                std::memcpy(&pixels_[(static_cast<std::size_t>(sy + y) * width_ + sx + x) * 4],
-                            &scratch[(static_cast<std::size_t>(cy) * p.w + cx) * 4], 4);
-            }
-        AtlasSprite s;
-        s.name = p.name;
-        s.x = sx;
-        s.y = sy;
-        s.width = p.w;
-        s.height = p.h;
-        s.border = p.border;
-        s.uvMin = {float(sx) / width_, float(sy) / height_};
-        s.uvMax = {float(sx + p.w) / width_, float(sy + p.h) / height_};
-        sprites_.push_back(std::move(s));
+        Blit(scratch.data(), p.w, p.h, pos[k][0], pos[k][1]);
+        sprites_.push_back(MakeSprite(p.name, pos[k][0], pos[k][1], p.w, p.h, p.border));
     }
+    pending_.clear();
     std::sort(sprites_.begin(), sprites_.end(), [](const AtlasSprite& a, const AtlasSprite& b) { return a.name < b.name; });
     ++version_;
+    imageVersion_ = version_;
     Log::Debug(fmt::format("Render: sprite atlas {} x {} with {} sprites", width_, height_, sprites_.size()));
+}
+
+void SpriteAtlas::Grow() {
+    const int oldHeight = height_;
+    height_ = std::max(1, height_ * 2);
+    // Rows keep their place (row 0 at the top), so only the uvs change.
+    pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    for (AtlasSprite& s : sprites_) s = MakeSprite(std::move(s.name), s.x, s.y, s.width, s.height, s.border);
+    changes_.clear();
+    ++version_;
+    imageVersion_ = version_;
+    Log::Debug(fmt::format("Render: sprite atlas grown from {} to {} rows", oldHeight, height_));
+}
+
+void SpriteAtlas::Append(std::string name, int width, int height, const std::uint8_t* rgba, int border) {
+    assert(width > 0 && height > 0 && rgba && "sprite must have pixels");
+    assert(!Find(name) && "sprite added twice");
+    assert(width_ > 0 && "Append needs a built atlas");
+    int x = -1, y = -1;
+    // The snuggest reserved room that holds it.
+    auto best = room_.end();
+    for (auto it = room_.begin(); it != room_.end(); ++it)
+        if (it->w >= width && it->h >= height && (best == room_.end() || it->w * it->h < best->w * best->h)) best = it;
+    if (best != room_.end()) {
+        x = best->x;
+        y = best->y;
+        room_.erase(best);
+    } else {
+        // A shelf of its own below everything packed so far.
+        const int w = width + 2 * kPad, h = height + 2 * kPad;
+        assert(w <= width_ && "sprite wider than the atlas");
+        if (shelfH_ == 0 || shelfX_ + w > width_ || h > shelfH_) {
+            shelfY_ = shelfH_ == 0 ? used_ : shelfY_ + shelfH_;
+            shelfX_ = 0;
+            shelfH_ = h;
+        }
+        while (shelfY_ + h > height_) Grow();
+        x = shelfX_ + kPad;
+        y = shelfY_ + kPad;
+        shelfX_ += w;
+        used_ = std::max(used_, shelfY_ + shelfH_);
+    }
+    Blit(rgba, width, height, x, y);
+    AtlasSprite sprite = MakeSprite(std::move(name), x, y, width, height, border);
+    auto at = std::lower_bound(sprites_.begin(), sprites_.end(), sprite.name,
+                               [](const AtlasSprite& s, const std::string& n) { return s.name < n; });
+    sprites_.insert(at, std::move(sprite));
+    ++version_;
+    changes_.push_back({version_, x - kPad, y - kPad, width + 2 * kPad, height + 2 * kPad});
+}
+
+std::vector<SpriteAtlas::Change> SpriteAtlas::changesSince(std::uint64_t version) const {
+    std::vector<Change> out;
+    for (const Change& c : changes_)
+        if (c.version > version) out.push_back(c);
+    return out;
 }
 
 const AtlasSprite* SpriteAtlas::Find(std::string_view name) const {

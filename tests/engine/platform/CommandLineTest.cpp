@@ -17,10 +17,11 @@ TEST(CommandLine, GoodOptions) {
     EXPECT_FALSE(defaults.options.frames.has_value());
     EXPECT_FALSE(defaults.options.seedGiven);
     EXPECT_EQ(defaults.options.sdk, "sandbox");
+    EXPECT_EQ(defaults.options.msaaSamples, -1) << "multisampling by driver unless asked";
 
     const CommandLine all = Parse({"--headless", "--fixed-step", "--frames", "120", "--seed=0",
                                    "--data-dir", "/tmp/wg data", "--script", "-", "--sdk", "none",
-                                   "--lang=zh", "--autoplay"});
+                                   "--lang=zh", "--autoplay", "--msaa", "2"});
     ASSERT_TRUE(all.run) << all.output;
     const auto& o = all.options;
     EXPECT_EQ(o.video, VideoMode::Headless);
@@ -33,6 +34,7 @@ TEST(CommandLine, GoodOptions) {
     EXPECT_EQ(o.sdk, "none");
     EXPECT_EQ(o.lang, "zh");
     EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.msaaSamples, 2);
 
     const CommandLine offscreen = Parse({"--offscreen", "--screenshot", "shot.png", "--seed", "18446744073709551615"});
     ASSERT_TRUE(offscreen.run) << offscreen.output;
@@ -77,6 +79,8 @@ TEST(CommandLine, BadOptionsGiveAReasonTheUsageAndStatusTwo) {
         {{"--headless", "--offscreen"}, "exclude each other"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a rendered frame"},
         {{"--fixed-step=yes"}, "--fixed-step takes no value"},
+        {{"--msaa", "3"}, "--msaa: \"3\" is none of auto, 0, 2, 4, 8"},
+        {{"--msaa=-4"}, "--msaa: \"-4\""},
     };
     for (const Case& c : cases) {
         const CommandLine r = Parse(c.args);
