@@ -1,5 +1,6 @@
 # Every outside library, found once as imported targets. All come from Debian packages
-# installed by scripts/setup; nothing is downloaded at build time.
+# installed by scripts/setup; nothing is downloaded at build time. Libraries that only one
+# module uses are found by that module (wg_find below, called from wg_library's FIND).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
@@ -16,9 +17,23 @@ pkg_check_modules(WG_BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(WG_GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(WG_EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(WG_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
-pkg_check_modules(WG_CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(WG_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-pkg_check_modules(WG_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+
+# wg_find(<package>): finds a library that one module uses, once, as a global imported target
+# (PkgConfig::WG_CURL for "curl", PkgConfig::WG_FFMPEG for "ffmpeg").
+function(wg_find package)
+  if(package STREQUAL "curl")
+    if(NOT TARGET PkgConfig::WG_CURL)
+      pkg_check_modules(WG_CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)
+    endif()
+  elseif(package STREQUAL "ffmpeg")
+    if(NOT TARGET PkgConfig::WG_FFMPEG)
+      pkg_check_modules(WG_FFMPEG REQUIRED IMPORTED_TARGET GLOBAL libavformat libavcodec libswscale libavutil)
+    endif()
+  else()
+    message(FATAL_ERROR "wg_find: no lookup for package '${package}'")
+  endif()
+endfunction()
 
 if(WG_BUILD_JAVA)
   if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)

@@ -8,11 +8,46 @@ function(wg_warnings target)
   endif()
 endfunction()
 
-# wg_library(NAME DIR <dir> [DEPS ...] [PRIVATE_DEPS ...])
-# A static library of every .cpp under DIR (recursively). Public include root is src/.
+# wg_record_layer(NAME DIR DEPS...): notes which folder a target is built from and which of our
+# libraries it links, for the include check (tests/layers). Outside libraries are left out.
+function(wg_record_layer name dir)
+  set(ours "")
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^wg_")
+      list(APPEND ours ${dep})
+    endif()
+  endforeach()
+  file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${dir}")
+  list(JOIN ours " " ours)
+  set_property(GLOBAL APPEND PROPERTY WG_LIBRARY_GRAPH "${name} ${rel} ${ours}")
+endfunction()
+
+# wg_write_layers(): writes every recorded target, one a line ("name folder dep dep ..."; "-"
+# for a folder left out of its parent's library), to <build>/layers/libraries.txt, where the
+# include check reads the library graph.
+function(wg_write_layers)
+  get_property(lines GLOBAL PROPERTY WG_LIBRARY_GRAPH)
+  list(JOIN lines "\n" text)
+  file(WRITE "${PROJECT_BINARY_DIR}/layers/libraries.txt" "${text}\n")
+endfunction()
+
+# wg_library(NAME DIR <dir> [EXCLUDE <subdir> ...] [FIND <package> ...] [DEPS ...] [PRIVATE_DEPS ...])
+# A static library of every .cpp under DIR (recursively, except under the EXCLUDE subfolders,
+# which are libraries of their own). Public include root is src/. FIND names outside packages
+# only this module uses (see wg_find in WgDependencies.cmake); they are looked up only when the
+# folder has sources, so a module that is not there yet needs none of them installed.
 function(wg_library name)
-  cmake_parse_arguments(A "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "EXCLUDE;FIND;DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
+  foreach(ex IN LISTS A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${A_DIR}/${ex}/")
+  endforeach()
+  wg_record_layer(${name} "${A_DIR}" ${A_DEPS} ${A_PRIVATE_DEPS})
+  foreach(ex IN LISTS A_EXCLUDE)
+    # Left out of this library: built by another one, or not at all ("-").
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${A_DIR}/${ex}")
+    set_property(GLOBAL APPEND PROPERTY WG_LIBRARY_GRAPH "- ${rel}")
+  endforeach()
   if(NOT srcs)
     # A folder whose sources have not been written yet: headers only.
     add_library(${name} INTERFACE)
@@ -20,6 +55,9 @@ function(wg_library name)
     target_link_libraries(${name} INTERFACE ${A_DEPS})
     return()
   endif()
+  foreach(package IN LISTS A_FIND)
+    wg_find(${package})
+  endforeach()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})

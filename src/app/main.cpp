@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/app/App.h"
 #include "engine/storage/Files.h"         // PersistentDataPath, where a run's sandbox settings may live
 #include "scene/GameSceneBuilder.h"
 #include "sdk/desktop/DesktopSdk.h"       // the SDK backend of a desktop run

@@ -34,6 +34,7 @@
 #include "scene/Hud.h"
 #include "scene/IconBaker.h"
 #include "scene/Prefabs.h"
+#include "scene/art/GameSprites.h"
 #include "services/BridgeController.h"
 
 namespace scene {
@@ -63,8 +64,8 @@ class Backdrop : public engine::Component {
 public:
     engine::Camera* camera = nullptr;
     gameplay::GamePlayCTl* game = nullptr;
-    Color normal = Color::Hex(0x3b1f4e);
-    Color boss = Color::Hex(0x4a1626);
+    Color normal;   ///< the gradient's bottom colour, and what it turns to in boss turns
+    Color boss;
     float blend = 0;
     void Update() override {
         if (!camera || !game) return;
@@ -121,6 +122,7 @@ void BuildAtlas(engine::Scene& scene, const GameAssets& assets, const gameplay::
     }
     if (!built) {
         engine::RegisterStandardSprites(atlas);
+        art::RegisterGameSprites(atlas);
         AddHudSprites(atlas);
         assets.knives->RegisterIcons(atlas, now);
         const art::KnifeArtSettings& icons = assets.knives->settings();
@@ -181,6 +183,9 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     cameraObject.transform().SetPosition(kCameraPosition);
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.orthographicSize = 7.5f;
+    camera.clear = engine::CameraClear::Gradient;
+    camera.gradientTop = data.background.top;
+    camera.gradientBottom = data.background.bottom;
     // The column stands in depth behind the current wheel; everything behind the gap between the
     // current wheel and the next is cut off, so that only the wheel in play shows its knives.
     camera.farClip = kPoolRootPosition.z + kColumnCut - kCameraPosition.z;
@@ -314,6 +319,8 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     auto& backdrop = cameraObject.AddComponent<Backdrop>();
     backdrop.camera = &camera;
     backdrop.game = &g;
+    backdrop.normal = data.background.bottom;
+    backdrop.boss = data.background.bossBottom;
 
     if (options.autoplay) {
         auto& bot = scene.CreateObject("Autoplay").AddComponent<gameplay::Autoplay>();

@@ -16,6 +16,7 @@
 #include "engine/ui/UiCollider.h"
 #include "engine/ui/Widget.h"
 #include "scene/SceneData.h"
+#include "scene/art/GameSprites.h"
 
 namespace scene {
 
@@ -192,7 +193,7 @@ Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& acti
         GameObject& grid = b.Node(outline ? "GridParentDF" : "GridParent", corner, {51.00006f, gridY});
         grid.AddComponent<engine::Grid>(Vec2(40, cellHeight), 0, engine::Grid::Arrangement::Vertical);
         for (int i = 0; i < cells; ++i) {
-            engine::Sprite& cell = b.Picture("Cell" + std::to_string(i), grid, {0, -cellHeight * i}, Sprites::kKnifeIcon,
+            engine::Sprite& cell = b.Picture("Cell" + std::to_string(i), grid, {0, -cellHeight * i}, art::GameSprites::kKnifeIcon,
                                              {24, 80}, outline ? Color(0.02f, 0.02f, 0.06f, 0.55f) : Color(1, 1, 1, 1),
                                              outline ? 1 : 2);
             cell.gameObject().SetActive(false);
@@ -203,7 +204,7 @@ Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& acti
     // --- coins, always on top ------------------------------------------------------------------
     GameObject& coins = b.Node("Coins", canvas, {250, 585});
     coins.AddComponent<engine::Widget>().SetAnchor(engine::AnchorX::Right, engine::AnchorY::Top);
-    b.Picture("CoinIcon", coins, {70, 0}, Sprites::kCoin, {48, 48}, {1, 1, 1, 1}, 500);
+    b.Picture("CoinIcon", coins, {70, 0}, art::GameSprites::kCoin, {48, 48}, {1, 1, 1, 1}, 500);
     hud.txtCoins = &b.Text("TxtCoins", coins, {30, 0}, "0", 40, true, 500);
     hud.txtCoins->SetPivot({1, 0.5f});
     hud.txtCoins->SetAlignment(engine::TextAlign::Right);
@@ -303,7 +304,7 @@ Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& acti
     b.Picture("Card", boss, {0, 40}, Sprites::kPanel, {560, 640}, Color::Hex(0x2b2456), 0).SetType(engine::SpriteType::Sliced);
     engine::Label& title = b.Term("TxtBossTitle", boss, {0, 290}, "Boss defeated", 52);
     title.SetColor(kBossRed);
-    b.Picture("CoinIcon", boss, {-165, 150}, Sprites::kCoin, {72, 72}, {1, 1, 1, 1}, 2);
+    b.Picture("CoinIcon", boss, {-165, 150}, art::GameSprites::kCoin, {72, 72}, {1, 1, 1, 1}, 2);
     hud.txtCoinUGet = &b.Text("TxtCoinUGet", boss, {40, 150}, "", 48);
     GameObject& xcoin = b.Button("BtnXCoin", boss, {0, -10}, Sprites::kPill, {380, 110}, Color::Hex(0x43a047),
                                  actions.xCoinVideo);

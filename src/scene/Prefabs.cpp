@@ -69,7 +69,7 @@ GameObject& BuildWheel(Scene& scene, Transform* parent, int look, GameAssets& as
     circle.tweenScale_ = &pulse;
 
     // The intact pieces come first: the first child carries the layer the hit light follows.
-    auto addPieces = [&](const std::vector<engine::MeshPiece>& set, const char* prefix, bool intact,
+    auto addPieces = [&](const std::vector<art::MeshPiece>& set, const char* prefix, bool intact,
                          std::vector<gameplay::PartCircle>& out) {
         for (std::size_t i = 0; i < set.size(); ++i) {
             GameObject& piece = scene.CreateObject(prefix + std::to_string(i), &root.transform());

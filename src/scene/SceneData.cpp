@@ -131,6 +131,10 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     d.lights.sun = r.Light(lights["sun"], "lights.sun", d.lights.sun);
     d.lights.fill = r.Light(lights["fill"], "lights.fill", d.lights.fill);
     d.lights.hit = r.Light(lights["hit"], "lights.hit", d.lights.hit);
+    const JsonValue bg = j["background"];
+    d.background.top = r.Colour(bg["top"], "background.top", d.background.top);
+    d.background.bottom = r.Colour(bg["bottom"], "background.bottom", d.background.bottom);
+    d.background.bossBottom = r.Colour(bg["bossBottom"], "background.bossBottom", d.background.bossBottom);
     const JsonValue tx = j["text"];
     TextLayoutSettings& tl = d.text;
     tl.titleSize = r.Number(tx["titleSize"], "text.titleSize", tl.titleSize);

@@ -72,6 +72,14 @@ struct LightingSettings {
     LightData hit{{-10, 0, 0}, 0.35f, engine::Color::Hex(0xffe2a8)};
 };
 
+/// The play field's background: the camera's vertical gradient, whose bottom turns wine while a
+/// boss wheel is in play.
+struct BackgroundSettings {
+    engine::Color top = engine::Color::Hex(0x1d1b3f);          ///< deep indigo
+    engine::Color bottom = engine::Color::Hex(0x3b1f4e);       ///< plum
+    engine::Color bossBottom = engine::Color::Hex(0x4a1626);   ///< wine, during boss turns
+};
+
 /// Sizes of the screens' text that depend on what the text says (canvas pixels).
 struct TextLayoutSettings {
     float titleSize = 78;          ///< size of the start panel's title
@@ -99,6 +107,7 @@ struct SceneData {
     PhysicsSettings physics;
     AutoplaySettings autoplay;
     LightingSettings lights;
+    BackgroundSettings background;
     TextLayoutSettings text;
     TrailSettings trail;
 };

@@ -2,11 +2,22 @@
 
 #include <cassert>
 
+#include "engine/core/Log.h"
+#if WG_SDK_ANDROID
 #include "sdk/android/BannerAdClient.h"
 #include "sdk/android/FullScreenAdClient.h"
 #include "sdk/android/InterstitialAdClient.h"
 #include "sdk/android/RewardVideoAdClient.h"
 #include "sdk/android/SdkProxyClient.h"
+#else
+namespace Pivra::Android {   // not compiled in: named only, never made
+class BannerAdClient;
+class FullScreenAdClient;
+class InterstitialAdClient;
+class RewardVideoAdClient;
+class SdkProxyClient;
+}  // namespace Pivra::Android
+#endif
 #include "sdk/desktop/Sandbox.h"
 #include "sdk/desktop/SandboxAdClients.h"
 #include "sdk/desktop/SandboxSdkProxyClient.h"
@@ -14,7 +25,7 @@
 namespace Pivra {
 
 namespace {
-#ifdef __ANDROID__
+#if defined(__ANDROID__) && WG_SDK_ANDROID
 ClientBackend backend = ClientBackend::Android;
 #else
 ClientBackend backend = ClientBackend::None;
@@ -25,7 +36,12 @@ std::shared_ptr<Desktop::Sandbox> sandbox;
 template <class Interface, class AndroidClient, class SandboxClient>
 std::shared_ptr<Interface> Build() {
     switch (backend) {
-        case ClientBackend::Android: return std::make_shared<AndroidClient>();
+        case ClientBackend::Android:
+#if WG_SDK_ANDROID
+            return std::make_shared<AndroidClient>();
+#else
+            break;
+#endif
         case ClientBackend::Sandbox: return std::make_shared<SandboxClient>(sandbox);
         case ClientBackend::None: break;
     }
@@ -40,8 +56,13 @@ void PivraClientFactory::UseNone() {
 }
 
 void PivraClientFactory::UseAndroid() {
-    backend = ClientBackend::Android;
     sandbox.reset();
+#if WG_SDK_ANDROID
+    backend = ClientBackend::Android;
+#else
+    engine::Log::Error("PivraClientFactory: built without the Java bridge, so there are no Android clients; using none");
+    backend = ClientBackend::None;
+#endif
 }
 
 void PivraClientFactory::UseSandbox(std::shared_ptr<Desktop::Sandbox> s) {

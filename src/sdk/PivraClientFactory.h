@@ -34,7 +34,8 @@ public:
 
     /// No clients at all.
     static void UseNone();
-    /// The Java-bridge clients; the Java VM must be running (engine::java::JavaVm).
+    /// The Java-bridge clients; the Java VM must be running (engine::java::JavaVm). In a build
+    /// without the Java bridge (WG_BUILD_JAVA=OFF) there are none: logs an error and uses none.
     static void UseAndroid();
     /// The desktop sandbox clients, all sharing `sandbox`.
     static void UseSandbox(std::shared_ptr<Desktop::Sandbox> sandbox);

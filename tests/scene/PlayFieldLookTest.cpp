@@ -12,7 +12,7 @@
 #include "engine/physics/CylinderCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"   // RendererOptions: the ambient light every lit object gets
+#include "engine/render/gl/Renderer.h"   // RendererOptions: the ambient light every lit object gets
 #include "engine/ui/Label.h"
 #include "gameplay/GameFixture.h"
 #include "scene/GameAssets.h"

@@ -4,8 +4,8 @@
 #include <GLES3/gl3.h>
 
 #include "engine/render/DemoScene.h"   // tests/engine/render: shared with the render tests
-#include "engine/render/Renderer.h"
 #include "engine/render/TextMetrics.h"
+#include "engine/render/gl/Renderer.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ void BM_MeasureText(benchmark::State& state) {
 }
 
 void BM_BuildWheelPieces(benchmark::State& state) {
-    WheelShape shape;
-    for (auto _ : state) benchmark::DoNotOptimize(MeshBuilder::WheelPieces(shape, 8, true, 3));
+    scene::art::WheelShape shape;
+    for (auto _ : state) benchmark::DoNotOptimize(scene::art::WheelPieces(shape, 8, true, 3));
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/DemoScene.h"   // tests/engine/render: the standard sprites' atlas
-#include "engine/render/Renderer.h"
 #include "engine/render/StandardSprites.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
@@ -41,7 +41,7 @@ void BuildScreen(Scene& scene) {
     root.AddComponent<Canvas>();
     static const char* const kTexts[] = {"再按一次退出游戏", "[b]第十二关[/b] 最高分", "观看视频获得双倍金币",
                                          "Stage 12 · Best score 4096", "恭喜你击败了首领"};
-    static const char* const kSprites[] = {Sprites::kPanel, Sprites::kCoin, Sprites::kDot, Sprites::kButtonRound,
+    static const char* const kSprites[] = {Sprites::kPanel, scene::art::GameSprites::kCoin, Sprites::kDot, Sprites::kButtonRound,
                                            Sprites::kRing};
     for (int i = 0; i < 60; ++i) {
         const float y = 600.0f - float(i % 30) * 40.0f, x = i < 30 ? -180.0f : 180.0f;

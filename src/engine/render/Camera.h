@@ -28,8 +28,8 @@ public:
     std::uint32_t cullingMask = 0xFFFFFFFFu;
     CameraClear clear = CameraClear::Gradient;
     Color backgroundColor = Color::Hex(0x1d1b3f);
-    Color gradientTop = Color::Hex(0x1d1b3f);      ///< deep indigo
-    Color gradientBottom = Color::Hex(0x3b1f4e);   ///< plum (the boss look sets wine #4a1626)
+    Color gradientTop = Color::Hex(0x1d1b3f);      ///< default: deep indigo (a game sets its own)
+    Color gradientBottom = Color::Hex(0x3b1f4e);   ///< default: plum
     TexturePtr backgroundPicture;
     /// A soft round light over the gradient (behind the wheel); alpha is its strength, 0 = none.
     Color glowColor = Color(1.0f, 0.8f, 1.0f, 0.14f);

@@ -8,24 +8,12 @@
 
 namespace engine {
 
-/// Colours of a wood (or any end-grain wheel face).
+/// Colours of a wood (or any end-grain disc face). The defaults are a mid-brown oak.
 struct WoodPalette {
     Color light = Color::Hex(0xe0a96d);
     Color mid = Color::Hex(0xb8743d);
     Color rings = Color::Hex(0x7b4a25);
     Color rim = Color::Hex(0x5e3519);   ///< the darker band round the edge
-
-    /// A few woods for wheels and handles; the default is Oak.
-    static WoodPalette Oak() { return {}; }
-    static WoodPalette Walnut() {
-        return {Color::Hex(0x9b6b4a), Color::Hex(0x6e4429), Color::Hex(0x3f2414), Color::Hex(0x2b170c)};
-    }
-    static WoodPalette Cherry() {
-        return {Color::Hex(0xe39a72), Color::Hex(0xb8623c), Color::Hex(0x7a3319), Color::Hex(0x55210f)};
-    }
-    static WoodPalette Birch() {
-        return {Color::Hex(0xf2dcb3), Color::Hex(0xdcbf8a), Color::Hex(0xa88556), Color::Hex(0x7f6240)};
-    }
 };
 
 struct WoodStyle {
@@ -58,7 +46,7 @@ struct StoneStyle {
 
 namespace ProceduralTextures {
 
-/// End-grain wood disc for a wheel face: rings round the centre, fine radial grain, radial
+/// End-grain wood disc (a log's cut face): rings round the centre, fine radial grain, radial
 /// cracks, a darker rim. The disc fills the square (u, v in 0..1 maps the wheel's x, z).
 TexturePtr Wood(const WoodStyle& style);
 /// Long-grain wood (handles): streaks along u.
@@ -69,7 +57,7 @@ TexturePtr Metal(const MetalStyle& style);
 TexturePtr Stone(const StoneStyle& style);
 /// A gradient from `top` (v = 0) to `bottom` (v = 1).
 TexturePtr VerticalGradient(const Color& top, const Color& bottom, int height = 256);
-/// Concentric stripes alternating two colours on a disc (painted boss wheels).
+/// Concentric stripes alternating two colours on a disc.
 TexturePtr Striped(const Color& a, const Color& b, int stripes, int size = 512, std::uint32_t seed = 1);
 
 }  // namespace ProceduralTextures

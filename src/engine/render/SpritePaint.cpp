@@ -6,6 +6,8 @@ namespace engine {
 
 namespace {
 
+constexpr float kPi = 3.14159265358979f;
+
 float SegmentDistance(const Vec2& p, const Vec2& a, const Vec2& b) {
     const Vec2 ab = b - a;
     const float len2 = glm::dot(ab, ab);
@@ -110,6 +112,22 @@ void SpriteCanvas::Star(const Vec2& c, float outer, float inner, const Color& co
         pts.push_back(c + Vec2(std::cos(a), std::sin(a)) * r);
     }
     Polygon(pts, col);
+}
+
+void SpriteCanvas::Arc(const Vec2& centre, float r, float t, float from, float to, const Color& col) {
+    Shape(
+        [&](const Vec2& p) {
+            const Vec2 d = p - centre;
+            float a = std::atan2(d.y, d.x);
+            while (a < from) a += 2 * kPi;
+            const float ringD = std::abs(glm::length(d) - r) - t * 0.5f;
+            if (a <= to) return ringD;
+            // Outside the angular range: distance to the nearer round end cap.
+            const Vec2 e0 = centre + Vec2(std::cos(from), std::sin(from)) * r;
+            const Vec2 e1 = centre + Vec2(std::cos(to), std::sin(to)) * r;
+            return std::min(glm::length(p - e0), glm::length(p - e1)) - t * 0.5f;
+        },
+        col, centre - Vec2(r + t), centre + Vec2(r + t));
 }
 
 }  // namespace engine

@@ -37,6 +37,9 @@ public:
     void ShadeVertical(float topFactor, float bottomFactor);
     /// A five-pointed star.
     void Star(const Vec2& centre, float outer, float inner, const Color& c);
+    /// An arc of a ring of `radius` and `thickness` with round ends, from angle `from` to `to`
+    /// (radians; y runs down, so increasing angles turn clockwise on screen; to >= from).
+    void Arc(const Vec2& centre, float radius, float thickness, float from, float to, const Color& c);
 
     /// A generic shape: coverage from a signed distance in pixels (negative inside).
     template <class Sdf>

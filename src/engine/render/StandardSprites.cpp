@@ -14,42 +14,6 @@ const Color kLip(0.72f, 0.72f, 0.72f, 1);   // the darker lower edge of raised b
 
 using Painter = void (*)(SpriteCanvas&);
 
-// An arc of a ring between two angles (radians, y down so positive is clockwise on screen).
-void Arc(SpriteCanvas& c, const Vec2& centre, float r, float t, float from, float to, const Color& col) {
-    c.Shape(
-        [&](const Vec2& p) {
-            const Vec2 d = p - centre;
-            float a = std::atan2(d.y, d.x);
-            while (a < from) a += 2 * kPi;
-            const float ringD = std::abs(glm::length(d) - r) - t * 0.5f;
-            if (a <= to) return ringD;
-            // Outside the angular range: distance to the nearer round end cap.
-            const Vec2 e0 = centre + Vec2(std::cos(from), std::sin(from)) * r;
-            const Vec2 e1 = centre + Vec2(std::cos(to), std::sin(to)) * r;
-            return std::min(glm::length(p - e0), glm::length(p - e1)) - t * 0.5f;
-        },
-        col, centre - Vec2(r + t), centre + Vec2(r + t));
-}
-
-std::vector<Vec2> KnifeSilhouette(float w, float h) {
-    // Point up: blade 0..58 % of the height, guard, then handle with a round pommel.
-    const float cx = w * 0.5f;
-    return {{cx, 1},
-            {cx + w * 0.30f, h * 0.16f},
-            {cx + w * 0.30f, h * 0.56f},
-            {cx + w * 0.46f, h * 0.56f},
-            {cx + w * 0.46f, h * 0.63f},
-            {cx + w * 0.20f, h * 0.63f},
-            {cx + w * 0.22f, h * 0.96f},
-            {cx, h - 1},
-            {cx - w * 0.22f, h * 0.96f},
-            {cx - w * 0.20f, h * 0.63f},
-            {cx - w * 0.46f, h * 0.63f},
-            {cx - w * 0.46f, h * 0.56f},
-            {cx - w * 0.30f, h * 0.56f},
-            {cx - w * 0.30f, h * 0.16f}};
-}
-
 void Add(SpriteAtlas& atlas, const char* name, int w, int h, Painter paint, int border = 0) {
     atlas.Add(name, w, h, [paint](std::uint8_t* px, int pw, int ph) {
         SpriteCanvas c(px, pw, ph);
@@ -84,15 +48,6 @@ void PaintToggle(SpriteCanvas& c, bool on) {
 }
 void PaintToggleOn(SpriteCanvas& c) { PaintToggle(c, true); }
 void PaintToggleOff(SpriteCanvas& c) { PaintToggle(c, false); }
-void PaintCoin(SpriteCanvas& c) {
-    const Color rim = Color::Hex(0xc98a00), gold = Color::Hex(0xffc83d);
-    c.Circle({32, 33}, 30, Color::Hex(0xa86f00));
-    c.Circle({32, 31}, 30, rim);
-    c.Circle({32, 31}, 24, gold);
-    c.Ring({32, 31}, 19, 2.5f, rim);
-    c.Star({32, 31}, 12, 5.5f, Color::Hex(0xe8a910));
-    Arc(c, {32, 31}, 26.5f, 2.5f, kPi * 1.05f, kPi * 1.45f, Color(1, 1, 0.9f, 0.85f));
-}
 void PaintRing(SpriteCanvas& c) { c.Ring({100, 100}, 88, 20, kInk); }
 void PaintRingTrack(SpriteCanvas& c) { c.Ring({100, 100}, 88, 20, Color(1, 1, 1, 0.25f)); }
 
@@ -106,13 +61,13 @@ void PaintHome(SpriteCanvas& c) {
     c.RoundRect({41, 60}, {55, 85}, 3, kInk);
 }
 void PaintReplay(SpriteCanvas& c) {
-    Arc(c, {48, 50}, 28, 11, -kPi * 0.35f, kPi * 1.35f, kInk);
+    c.Arc({48, 50}, 28, 11, -kPi * 0.35f, kPi * 1.35f, kInk);
     const float a = -kPi * 0.35f;
     const Vec2 tip(48 + std::cos(a) * 28, 50 + std::sin(a) * 28);
     c.Polygon({tip + Vec2(-13, -14), tip + Vec2(14, -4), tip + Vec2(-3, 14)}, kInk);
 }
 void PaintShop(SpriteCanvas& c) {
-    Arc(c, {48, 36}, 14, 6, kPi, 2 * kPi, kInk);
+    c.Arc({48, 36}, 14, 6, kPi, 2 * kPi, kInk);
     c.RoundRect({20, 34}, {76, 84}, 9, kInk);
     c.SetErase(true);
     c.Circle({37, 46}, 3.5f, kInk);
@@ -147,8 +102,8 @@ void Speaker(SpriteCanvas& c) {
 }
 void PaintSound(SpriteCanvas& c) {
     Speaker(c);
-    Arc(c, {48, 48}, 14, 6, -kPi * 0.3f, kPi * 0.3f, kInk);
-    Arc(c, {48, 48}, 28, 6, -kPi * 0.3f, kPi * 0.3f, kInk);
+    c.Arc({48, 48}, 14, 6, -kPi * 0.3f, kPi * 0.3f, kInk);
+    c.Arc({48, 48}, 28, 6, -kPi * 0.3f, kPi * 0.3f, kInk);
 }
 void PaintMusic(SpriteCanvas& c) {
     c.Circle({30, 72}, 12, kInk);
@@ -180,7 +135,7 @@ void PaintBack(SpriteCanvas& c) {
     c.Line({22, 48}, {46, 72}, 11, kInk);
 }
 void PaintLock(SpriteCanvas& c) {
-    Arc(c, {48, 40}, 16, 8, kPi, 2 * kPi, kInk);
+    c.Arc({48, 40}, 16, 8, kPi, 2 * kPi, kInk);
     c.Line({32, 40}, {32, 46}, 8, kInk);
     c.Line({64, 40}, {64, 46}, 8, kInk);
     c.RoundRect({20, 44}, {76, 86}, 8, kInk);
@@ -192,22 +147,6 @@ void PaintSlash(SpriteCanvas& c) {
     c.Line({16, 80}, {80, 16}, 16, Color(0, 0, 0, 0.35f));
     c.Line({16, 80}, {80, 16}, 10, kInk);
 }
-void PaintVip(SpriteCanvas& c) {
-    const Color ink = Color::Hex(0x6b3d00);
-    c.RoundRect({1, 3}, {95, 47}, 12, Color::Hex(0xa86f00));
-    c.RoundRect({1, 1}, {95, 45}, 12, Color::Hex(0xffc83d));
-    c.RoundRect({4, 4}, {92, 22}, 9, Color(1, 1, 1, 0.25f));
-    c.Line({18, 12}, {27, 35}, 5, ink);
-    c.Line({27, 35}, {36, 12}, 5, ink);
-    c.Line({48, 12}, {48, 35}, 5, ink);
-    c.Line({62, 12}, {62, 35}, 5, ink);
-    Arc(c, {66, 19}, 7, 5, -kPi * 0.5f, kPi * 0.5f, ink);
-    c.Line({62, 12}, {66, 12}, 5, ink);
-    c.Line({62, 26}, {66, 26}, 5, ink);
-}
-void PaintKnife(SpriteCanvas& c) { c.Polygon(KnifeSilhouette(24, 80), kInk); }
-void PaintKnifeOutline(SpriteCanvas& c) { c.PolygonOutline(KnifeSilhouette(24, 80), 2.5f, kInk); }
-
 }  // namespace
 
 void RegisterStandardSprites(SpriteAtlas& atlas) {
@@ -222,7 +161,6 @@ void RegisterStandardSprites(SpriteAtlas& atlas) {
     Add(atlas, kDotOutline, 32, 32, PaintDotOutline);
     Add(atlas, kToggleOn, 120, 64, PaintToggleOn);
     Add(atlas, kToggleOff, 120, 64, PaintToggleOff);
-    Add(atlas, kCoin, 64, 64, PaintCoin);
     Add(atlas, kRing, 200, 200, PaintRing);
     Add(atlas, kRingTrack, 200, 200, PaintRingTrack);
     Add(atlas, kIconPlay, 96, 96, PaintPlay);
@@ -240,9 +178,6 @@ void RegisterStandardSprites(SpriteAtlas& atlas) {
     Add(atlas, kIconBack, 96, 96, PaintBack);
     Add(atlas, kIconLock, 96, 96, PaintLock);
     Add(atlas, kIconSlash, 96, 96, PaintSlash);
-    Add(atlas, kVipBadge, 96, 48, PaintVip);
-    Add(atlas, kKnifeIcon, 24, 80, PaintKnife);
-    Add(atlas, kKnifeIconOutline, 24, 80, PaintKnifeOutline);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// The named UI sprites every screen draws with, painted by RegisterStandardSprites. Most are
-// white so that the UI tints them (UiQuad::color); the coin and the VIP badge carry their own
-// colours. Sizes are the natural pixel sizes on the 720 × 1280 canvas (pixel-perfect sizing).
+// The named UI sprites every screen draws with, painted by RegisterStandardSprites: a generic UI
+// kit (fills, buttons, panels, toggles, rings, icons). They are white so that the UI tints them
+// (UiQuad::color); toggle tracks carry their own colours. Sizes are the natural pixel sizes on the
+// 720 × 1280 canvas (pixel-perfect sizing). A game adds its own sprites to the same atlas.
 //
 //   name              size      notes
 //   white             8 × 8     solid white, border 3 (fills, overlays, bars)
@@ -14,15 +15,11 @@
 //   dot_outline       32        ring (stage dot still to come)
 //   toggle_on         120 × 64  switch, knob on the right, white (tint green)
 //   toggle_off        120 × 64  switch, knob on the left, grey track
-//   coin              64        gold coin with a darker rim (own colours)
 //   ring              200       thick ring for countdown fills (Radial360)
 //   ring_track        200       thin, faint ring behind it
 //   icon_play, icon_home, icon_replay, icon_shop, icon_settings, icon_gift, icon_video,
 //   icon_star, icon_sound, icon_music, icon_vibrate, icon_close, icon_back, icon_lock,
 //   icon_slash (a diagonal bar to lay over sound/music/vibrate when off)      96 each
-//   vip_badge         96 × 48   gold "VIP" badge (own colours)
-//   knife_icon        24 × 80   knife silhouette for the knife bar (white, point up)
-//   knife_icon_outline 24 × 80  its outline only (a knife already thrown)
 #include "engine/render/SpriteAtlas.h"
 
 namespace engine {
@@ -38,7 +35,6 @@ inline constexpr const char* kDot = "dot";
 inline constexpr const char* kDotOutline = "dot_outline";
 inline constexpr const char* kToggleOn = "toggle_on";
 inline constexpr const char* kToggleOff = "toggle_off";
-inline constexpr const char* kCoin = "coin";
 inline constexpr const char* kRing = "ring";
 inline constexpr const char* kRingTrack = "ring_track";
 inline constexpr const char* kIconPlay = "icon_play";
@@ -56,9 +52,6 @@ inline constexpr const char* kIconClose = "icon_close";
 inline constexpr const char* kIconBack = "icon_back";
 inline constexpr const char* kIconLock = "icon_lock";
 inline constexpr const char* kIconSlash = "icon_slash";
-inline constexpr const char* kVipBadge = "vip_badge";
-inline constexpr const char* kKnifeIcon = "knife_icon";
-inline constexpr const char* kKnifeIconOutline = "knife_icon_outline";
 }  // namespace Sprites
 
 /// Adds every sprite listed above to `atlas` (call Build afterwards). Adding them twice is a

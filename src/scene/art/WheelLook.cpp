@@ -173,9 +173,9 @@ const WheelParts& WheelArtLibrary::Parts(int id) {
     if (slot) return *slot;
     auto p = std::make_shared<WheelParts>();
     const std::uint32_t seed = look.seed;
-    p->intact = engine::MeshBuilder::WheelPieces(settings_.shape, settings_.intactPieces, false, seed);
-    p->broken1 = engine::MeshBuilder::WheelPieces(settings_.shape, settings_.brokenPieces1, true, seed * 7 + 1);
-    p->broken2 = engine::MeshBuilder::WheelPieces(settings_.shape, settings_.brokenPieces2, true, seed * 13 + 5);
+    p->intact = WheelPieces(settings_.shape, settings_.intactPieces, false, seed);
+    p->broken1 = WheelPieces(settings_.shape, settings_.brokenPieces1, true, seed * 7 + 1);
+    p->broken2 = WheelPieces(settings_.shape, settings_.brokenPieces2, true, seed * 13 + 5);
     auto face = std::make_shared<engine::Material>();
     face->texture = TakeFace(look);
     face->specular = look.specular;

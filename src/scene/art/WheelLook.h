@@ -23,7 +23,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
-#include "engine/render/MeshBuilder.h"
+#include "scene/art/WheelMesh.h"
 #include "engine/storage/Result.h"
 
 namespace scene::art {
@@ -52,14 +52,14 @@ struct WheelLook {
 /// What a wheel prefab is made of for one look.
 struct WheelParts {
     engine::MaterialPtr face;
-    std::vector<engine::MeshPiece> intact;
-    std::vector<engine::MeshPiece> broken1;
-    std::vector<engine::MeshPiece> broken2;
+    std::vector<MeshPiece> intact;
+    std::vector<MeshPiece> broken1;
+    std::vector<MeshPiece> broken2;
     engine::Color chips;
 };
 
 struct WheelArtSettings {
-    engine::WheelShape shape;     ///< wheel-local units
+    WheelShape shape;     ///< wheel-local units
     /// Where the middle of the wood lies along the wheel's axis (wheel-local units, + toward
     /// the camera). The knives and apples stand in a plane in front of the wheel's centre; a
     /// thin disc is moved forward so that this plane runs through its wood, near the front face.

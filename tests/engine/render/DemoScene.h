@@ -20,6 +20,8 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/StandardSprites.h"
 #include "engine/render/UiDrawList.h"
+#include "scene/art/GameSprites.h"   // the game's coin, badge and knife icons
+#include "scene/art/WheelMesh.h"     // the game's wheel, so the demo draws real content
 
 namespace demo {
 
@@ -127,12 +129,12 @@ public:
             const Color col = boss ? Color::Hex(0xe53935) : (i < 2 ? Color::Hex(0xffc83d) : Color(1, 1, 1, 0.5f));
             quad(i < 3 || boss ? Sprites::kDot : Sprites::kDotOutline, {-84.0f + i * 42, 530}, {size, size}, col);
         }
-        quad(Sprites::kCoin, {300, 580}, {52, 52}, white);
+        quad(scene::art::GameSprites::kCoin, {300, 580}, {52, 52}, white);
         text("[b]2450[/b]", {200, 580}, {140, 50}, 40, white, TextAlign::Right);
         // Settings-like toggles, a VIP badge and an outlined label.
         quad(Sprites::kToggleOn, {-290, 480}, {90, 48}, white);
         quad(Sprites::kToggleOff, {-290, 420}, {90, 48}, white);
-        quad(Sprites::kVipBadge, {290, 490}, {96, 48}, white);
+        quad(scene::art::GameSprites::kVipBadge, {290, 490}, {96, 48}, white);
         UiText& fresh = text("[b]NEW[/b]", {290, 430}, {120, 50}, 36, Color::Hex(0xffc83d));
         fresh.shadow = false;
         fresh.outline = true;
@@ -141,7 +143,7 @@ public:
         text("[b]BOSS[/b]", {0, 470}, {300, 70}, 64, Color::Hex(0xe53935));
         // Knife bar, bottom left: thrown ones as outlines.
         for (int i = 0; i < 6; ++i)
-            quad(i < 2 ? Sprites::kKnifeIconOutline : Sprites::kKnifeIcon, {-330, -585.0f + i * 62}, {24, 80},
+            quad(i < 2 ? scene::art::GameSprites::kKnifeIconOutline : scene::art::GameSprites::kKnifeIcon, {-330, -585.0f + i * 62}, {24, 80},
                  Color(1, 1, 1, i < 2 ? 0.55f : 1.0f));
         // A row of shop-like cells, clipped to a window (what a scroll view draws).
         const UiRect clip{{0, -592}, {560, 100}};
@@ -151,7 +153,7 @@ public:
             cell.sliced = true;
             cell.clip = true;
             cell.clipRect = clip;
-            UiQuad& k = quad(Sprites::kKnifeIcon, {x, -592}, {20, 66},
+            UiQuad& k = quad(scene::art::GameSprites::kKnifeIcon, {x, -592}, {20, 66},
                              i == 3 ? Color::Hex(0xffc83d) : Color(0.1f, 0.1f, 0.15f, 0.9f), 3);
             k.rotationDegrees = -35;
             k.clip = true;
@@ -217,7 +219,7 @@ inline Layout Build(Scene& scene) {
     pivot.transform().SetLocalRotation(EulerDegrees({-90, 0, 0}));
     GameObject& wheel = scene.CreateObject("Wheel", &pivot.transform());
     wheel.transform().SetLocalEulerAngles({0, 20, 0});
-    WheelShape shape;
+    scene::art::WheelShape shape;
     shape.radius = layout.wheelRadius;
     shape.thickness = 0.6f;
     shape.bevel = 0.1f;
@@ -228,7 +230,7 @@ inline Layout Build(Scene& scene) {
     woodMat->specular = 0.12f;
     woodMat->shininess = 12;
     int index = 0;
-    for (const MeshPiece& piece : MeshBuilder::WheelPieces(shape, 6, false)) {
+    for (const scene::art::MeshPiece& piece : scene::art::WheelPieces(shape, 6, false)) {
         GameObject& go = scene.CreateObject("Piece" + std::to_string(index++), &wheel.transform());
         go.SetLayer(kWheelLayer);
         go.transform().SetLocalPosition(piece.centroid);
@@ -284,7 +286,7 @@ inline Layout Build(Scene& scene) {
     }
     // A broken piece tumbling off to the left.
     {
-        auto broken = MeshBuilder::WheelPieces(shape, 5, true, 9);
+        auto broken = scene::art::WheelPieces(shape, 5, true, 9);
         GameObject& fly = scene.CreateObject("BrokenPiece");
         fly.transform().SetPosition({-2.9f, 1.9f, 0});
         fly.transform().SetEulerAngles({-62, 20, 35});
@@ -309,11 +311,12 @@ inline Layout Build(Scene& scene) {
     return layout;
 }
 
-/// The standard sprites, built once for the demo.
+/// The standard sprites and the game's, built once for the demo.
 inline SpriteAtlas& Atlas() {
     static SpriteAtlas atlas;
     if (atlas.width() == 0) {
         RegisterStandardSprites(atlas);
+        scene::art::RegisterGameSprites(atlas);
         atlas.Build();
     }
     return atlas;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/GlContext.h"
+#include "engine/render/gl/GlContext.h"
 
 namespace rendertest {
 

@@ -9,7 +9,7 @@
 #include "DemoScene.h"
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 
 namespace {
 

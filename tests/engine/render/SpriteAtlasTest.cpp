@@ -32,12 +32,11 @@ TEST(SpriteAtlas, PacksWithoutOverlapAndFindsByName) {
     std::vector<const AtlasSprite*> all;
     const char* names[] = {Sprites::kWhite, Sprites::kCircle, Sprites::kButtonRound, Sprites::kPill, Sprites::kPanel,
                            Sprites::kPanelOutline, Sprites::kDot, Sprites::kDotOutline, Sprites::kToggleOn,
-                           Sprites::kToggleOff, Sprites::kCoin, Sprites::kRing, Sprites::kRingTrack, Sprites::kIconPlay,
+                           Sprites::kToggleOff, Sprites::kRing, Sprites::kRingTrack, Sprites::kIconPlay,
                            Sprites::kIconHome, Sprites::kIconReplay, Sprites::kIconShop, Sprites::kIconSettings,
                            Sprites::kIconGift, Sprites::kIconVideo, Sprites::kIconStar, Sprites::kIconSound,
                            Sprites::kIconMusic, Sprites::kIconVibrate, Sprites::kIconClose, Sprites::kIconBack,
-                           Sprites::kIconLock, Sprites::kIconSlash, Sprites::kVipBadge, Sprites::kKnifeIcon,
-                           Sprites::kKnifeIconOutline};
+                           Sprites::kIconLock, Sprites::kIconSlash};
     for (const char* n : names) {
         const AtlasSprite* s = atlas.Find(n);
         ASSERT_NE(s, nullptr) << n;
@@ -67,7 +66,6 @@ TEST(SpriteAtlas, PacksWithoutOverlapAndFindsByName) {
         }
     }
     EXPECT_EQ(atlas.Find("no such sprite"), nullptr);
-    EXPECT_EQ(atlas.Find(Sprites::kCoin)->width, 64);
     EXPECT_EQ(atlas.Find(Sprites::kPanel)->border, 40);
 }
 
@@ -90,12 +88,6 @@ TEST(SpriteAtlas, StandardSpritesAreAntiAliasedShapes) {
         if (a > 0 && a < 255) ++partial;
     }
     EXPECT_GE(partial, 1);
-    // The coin carries its own gold.
-    const AtlasSprite& coin = *atlas.Find(Sprites::kCoin);
-    const std::uint8_t* p = &atlas.pixels()[(static_cast<std::size_t>(coin.y + 9) * atlas.width() + coin.x + 32) * 4];
-    EXPECT_GT(p[0], 200);
-    EXPECT_GT(p[1], 150);
-    EXPECT_LT(p[2], 120);
 }
 
 }  // namespace

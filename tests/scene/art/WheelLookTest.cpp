@@ -63,7 +63,7 @@ TEST(WheelLook, PartsGiveTheIntactSetAndTwoBrokenSetsSharedPerLook) {
     ASSERT_TRUE(a.face && a.face->texture);
     EXPECT_EQ(a.face->texture->width(), s.textureSize);
     for (const auto* set : {&a.intact, &a.broken1, &a.broken2})
-        for (const engine::MeshPiece& p : *set) {
+        for (const scene::art::MeshPiece& p : *set) {
             ASSERT_TRUE(p.mesh);
             EXPECT_GT(p.mesh->triangleCount(), 0u);
             EXPECT_LE(glm::length(p.centroid), s.shape.radius);

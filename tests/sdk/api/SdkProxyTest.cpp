@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/java/JavaError.h"
 #include "sdk/PivraClientFactory.h"
+#if WG_SDK_ANDROID
+#include "engine/java/JavaError.h"
 #include "sdk/android/SdkProxyClient.h"
+#endif
 #include "sdk/api/RewardVideoAd.h"
 #include "sdk/api/SdkProxy.h"
 
@@ -171,6 +173,7 @@ TEST(SdkProxy, InstanceIsOneFacadeAndFactoryPropertiesAreFresh) {
     EXPECT_FALSE(video.IsLoaded());
 }
 
+#if WG_SDK_ANDROID
 TEST(PivraClientFactory, AndroidClientsNeedARunningJavaVm) {
     // This binary starts no JVM: building an Android client is a clear error, not a crash.
     PivraClientFactory::UseAndroid();
@@ -179,3 +182,11 @@ TEST(PivraClientFactory, AndroidClientsNeedARunningJavaVm) {
     EXPECT_EQ(Android::SdkProxyClient::instance(), nullptr);
     PivraClientFactory::UseNone();
 }
+#else
+TEST(PivraClientFactory, WithoutTheJavaBridgeAndroidMeansNoClients) {
+    PivraClientFactory::UseAndroid();
+    EXPECT_EQ(PivraClientFactory::Backend(), ClientBackend::None);
+    EXPECT_EQ(PivraClientFactory::SdkProxy(), nullptr);
+    EXPECT_EQ(PivraClientFactory::RewardVideoAd(), nullptr);
+}
+#endif

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/render/GlContext.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlContext.h"
 
 namespace engine {
 

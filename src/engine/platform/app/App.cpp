@@ -1,4 +1,4 @@
-#include "engine/platform/App.h"
+#include "engine/platform/app/App.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -19,14 +19,14 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/l10n/Localization.h"
-#include "engine/platform/AppRenderer.h"
 #include "engine/platform/Automation.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/FrameTimes.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/ToastOverlay.h"
-#include "engine/render/GlContext.h"
-#include "engine/render/Renderer.h"
+#include "engine/platform/app/AppRenderer.h"
+#include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"

@@ -1,10 +1,10 @@
-#include "engine/platform/AppRenderer.h"
+#include "engine/platform/app/AppRenderer.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/render/GlContext.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/render/GlContext.h"
+#include "engine/render/gl/GlContext.h"
 
 #include <cstdlib>
 #include <cstring>

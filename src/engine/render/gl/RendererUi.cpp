@@ -11,9 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FontLibrary.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/RendererGpu.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/gl/Renderer.h"
+#include "engine/render/gl/RendererGpu.h"
 
 namespace engine {
 

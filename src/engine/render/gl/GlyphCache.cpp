@@ -1,4 +1,4 @@
-#include "engine/render/GlyphCache.h"
+#include "engine/render/gl/GlyphCache.h"
 
 #include <algorithm>
 

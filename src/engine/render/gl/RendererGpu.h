@@ -9,10 +9,10 @@
 #include <GLES3/gl3.h>
 
 #include "engine/render/FontLibrary.h"   // TextLayoutResult
-#include "engine/render/GlyphCache.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/gl/GlyphCache.h"
+#include "engine/render/gl/Renderer.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 
 #include <algorithm>
 #include <cassert>
@@ -14,8 +14,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderRegistry.h"
-#include "engine/render/RendererGpu.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/gl/RendererGpu.h"
 
 namespace engine {
 
