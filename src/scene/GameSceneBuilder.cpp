@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Transform.h"
 #include "engine/core/WorkerThreads.h"
 #include "engine/core/Tween.h"
@@ -105,10 +106,11 @@ gameplay::GamePlayCTl::CircleDataRotation ToRotation(const PatternData& p) {
 
 /// Builds the sprite atlas with what the first screens show (the standard sprites, the screens'
 /// own, and the icons of the knife in use and of the boss intro's knife), with room kept for the
-/// other knife icons, which a baker paints on `threads` worker threads and adds a moment later.
-/// A scene built again in this process reuses the atlas and bakes only the icons it lacks (a
-/// baker stopped at quit leaves some out). `whenBaked` runs once the icons are all in.
-void BuildAtlas(engine::Scene& scene, const GameAssets& assets, const gameplay::Func& func, int threads,
+/// other knife icons, which a baker paints on `threads` worker threads and adds a moment later;
+/// the finished atlas goes to the art cache, and a later launch with the same art reads it back
+/// whole instead. A scene built again in this process reuses the atlas and bakes only the icons
+/// it lacks (a baker stopped at quit leaves some out). `whenBaked` runs once the icons are in.
+void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& func, int threads,
                 std::function<void()> whenBaked) {
     engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
     const bool built = atlas.Find(engine::Sprites::kWhite) != nullptr;
@@ -120,6 +122,7 @@ void BuildAtlas(engine::Scene& scene, const GameAssets& assets, const gameplay::
         if (built && atlas.Find(icon.sprite) && atlas.Find(icon.sprite + "Lock")) continue;
         (!built && (id == 1 || id == current) ? now : later).push_back(std::move(icon));
     }
+    std::uint64_t key = 0;
     if (!built) {
         engine::RegisterStandardSprites(atlas);
         art::RegisterGameSprites(atlas);
@@ -127,7 +130,25 @@ void BuildAtlas(engine::Scene& scene, const GameAssets& assets, const gameplay::
         assets.knives->RegisterIcons(atlas, now);
         const art::KnifeArtSettings& icons = assets.knives->settings();
         atlas.Reserve(int(later.size()) * 2, icons.iconWidth, icons.iconHeight);
-        atlas.Build();
+        // The finished atlas depends on the art, its layout and which icons come later.
+        engine::StateHash layout;
+        layout.Add(assets.artKey).Add(atlas.PendingLayoutHash());
+        for (const auto& icon : later) layout.Add(icon.sprite);
+        key = layout.value();
+        const auto cached = assets.artCache->Read("atlas", key);
+        if (cached && atlas.Load(*cached)) {
+            later.clear();
+            key = 0;   // nothing new to store
+        } else {
+            atlas.Build();
+        }
+    }
+    if (key) {
+        engine::ArtCache* cache = assets.artCache.get();
+        whenBaked = [cache, key, &atlas, then = std::move(whenBaked)] {
+            cache->StoreInBackground("atlas", key, atlas.Save());
+            if (then) then();
+        };
     }
     scene.CreateObject("IconBaker").AddComponent<IconBaker>().Begin(*assets.knifeCatalog, assets.knives->settings(),
                                                                  std::move(later), threads, std::move(whenBaked));

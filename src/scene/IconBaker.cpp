@@ -57,7 +57,8 @@ void IconBaker::Update() {
         std::vector<std::uint8_t>().swap(job.pixels);
         ++added_;
     }
-    if (added_ < jobs_->size()) return;
+    // The last icons' frame has had its share; what comes after waits for the next one.
+    if (added_ < jobs_->size() || added > 0) return;
     done_ = true;
     for (std::thread& t : workers_) t.join();
     workers_.clear();

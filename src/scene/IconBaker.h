@@ -24,7 +24,8 @@ public:
     ~IconBaker() override;
     /// Starts painting the icons of `names` (each "<sprite>" and "<sprite>Lock") from `catalog`
     /// with `settings` (both copied) on `threads` worker threads. `whenDone` (may be empty) runs
-    /// on the main thread once every icon is in the atlas.
+    /// on the main thread once every icon is in the atlas, in a frame after the last icon's (or
+    /// at once when there is nothing to paint); not when the baker is stopped first.
     void Begin(const art::KnifeCatalog& catalog, const art::KnifeArtSettings& settings,
                std::vector<art::KnifeIconName> names, int threads, std::function<void()> whenDone = {});
     /// Adds painted icons to the atlas, at most kIconsPerFrame a frame.

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/StateHash.h"
 
 namespace engine {
 
@@ -69,6 +70,8 @@ void SpriteAtlas::Build() {
         area += long(p.w + 2 * kPad) * (p.h + 2 * kPad);
         widest = std::max(widest, p.w + 2 * kPad);
     }
+    // A power-of-two width, the height only what the shelves need (rounded to 16 rows): a
+    // power-of-two height would leave up to half the image empty.
     int width = 64;
     while (long(width) * width < area || width < widest) width *= 2;
     std::vector<std::array<int, 2>> pos(pending_.size());
@@ -83,13 +86,11 @@ void SpriteAtlas::Build() {
             shelf = std::max(shelf, h);
         }
         height = y + shelf;
-        if (height <= width) break;
+        if (height <= 2 * width) break;
         width *= 2;
     }
-    int h2 = 1;
-    while (h2 < height) h2 *= 2;
     width_ = width;
-    height_ = std::max(h2, 1);
+    height_ = std::max((height + 15) / 16 * 16, 16);
     used_ = height;
     shelfX_ = shelfY_ = shelfH_ = 0;
     pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
@@ -169,6 +170,107 @@ std::vector<SpriteAtlas::Change> SpriteAtlas::changesSince(std::uint64_t version
     for (const Change& c : changes_)
         if (c.version > version) out.push_back(c);
     return out;
+}
+
+std::uint64_t SpriteAtlas::PendingLayoutHash() const {
+    StateHash h;
+    h.Add(std::uint64_t(pending_.size()));
+    for (const Pending& p : pending_) h.Add(p.name).Add(p.w).Add(p.h).Add(p.border);
+    return h.value();
+}
+
+namespace {
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+/// Reads little-endian integers and names from a byte range, failing (and staying failed) at
+/// the first read past its end.
+struct ByteReader {
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t at = 0;
+    bool ok = true;
+    std::uint32_t U32() {
+        if (!ok || bytes.size() - at < 4) {
+            ok = false;
+            return 0;
+        }
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= std::uint32_t(bytes[at++]) << (8 * i);
+        return v;
+    }
+    std::string Text(std::size_t size) {
+        if (!ok || bytes.size() - at < size) {
+            ok = false;
+            return {};
+        }
+        std::string s(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + size));
+        at += size;
+        return s;
+    }
+};
+
+constexpr std::uint32_t kMaxSide = 16384, kMaxSprites = 65536, kMaxName = 1024;
+
+}  // namespace
+
+std::vector<std::uint8_t> SpriteAtlas::Save() const {
+    std::vector<std::uint8_t> out;
+    out.reserve(pixels_.size() + sprites_.size() * 48 + 12);
+    PutU32(out, std::uint32_t(width_));
+    PutU32(out, std::uint32_t(height_));
+    PutU32(out, std::uint32_t(sprites_.size()));
+    for (const AtlasSprite& s : sprites_) {
+        PutU32(out, std::uint32_t(s.name.size()));
+        out.insert(out.end(), s.name.begin(), s.name.end());
+        for (const int v : {s.x, s.y, s.width, s.height, s.border}) PutU32(out, std::uint32_t(v));
+    }
+    out.insert(out.end(), pixels_.begin(), pixels_.end());
+    return out;
+}
+
+bool SpriteAtlas::Load(const std::vector<std::uint8_t>& bytes) {
+    ByteReader r{bytes};
+    const std::uint32_t width = r.U32(), height = r.U32(), count = r.U32();
+    if (!r.ok || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || count > kMaxSprites) return false;
+    std::vector<AtlasSprite> sprites;
+    sprites.reserve(count);
+    const int w = int(width), h = int(height);
+    int used = 0;
+    const int oldWidth = width_, oldHeight = height_;
+    width_ = w;   // MakeSprite's uvs; restored below on failure
+    height_ = h;
+    for (std::uint32_t i = 0; i < count && r.ok; ++i) {
+        const std::uint32_t length = r.U32();
+        if (length == 0 || length > kMaxName) r.ok = false;
+        std::string name = r.Text(length);
+        int v[5];
+        for (int& x : v) x = int(std::min<std::uint32_t>(r.U32(), kMaxSide + 1));
+        // Inside the image with its padding, and names sorted and unique, as Build leaves them.
+        if (v[0] < kPad || v[1] < kPad || v[2] < 1 || v[3] < 1 || v[0] + v[2] + kPad > w || v[1] + v[3] + kPad > h ||
+            v[4] > std::min(v[2], v[3]) || (!sprites.empty() && !(sprites.back().name < name)))
+            r.ok = false;
+        if (!r.ok) break;
+        used = std::max(used, v[1] + v[3] + kPad);
+        sprites.push_back(MakeSprite(std::move(name), v[0], v[1], v[2], v[3], v[4]));
+    }
+    const std::size_t pixelBytes = std::size_t(width) * height * 4;
+    if (!r.ok || bytes.size() - r.at != pixelBytes) {
+        width_ = oldWidth;
+        height_ = oldHeight;
+        return false;
+    }
+    pixels_.assign(bytes.begin() + std::ptrdiff_t(r.at), bytes.end());
+    sprites_ = std::move(sprites);
+    pending_.clear();
+    room_.clear();
+    changes_.clear();
+    used_ = used;
+    shelfX_ = shelfY_ = shelfH_ = 0;
+    ++version_;
+    imageVersion_ = version_;
+    return true;
 }
 
 const AtlasSprite* SpriteAtlas::Find(std::string_view name) const {

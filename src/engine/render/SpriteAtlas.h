@@ -40,8 +40,21 @@ public:
     /// doubling the image's height when it is full (which changes every sprite's uv, and the
     /// whole image is uploaded again). The name must be new.
     void Append(std::string name, int width, int height, const std::uint8_t* rgba, int border = 0);
+    /// A hash of what Build would pack now: every added sprite's name, size and border, and the
+    /// room reserved (not how they are painted: the art cache's key adds the art's version).
+    std::uint64_t PendingLayoutHash() const;
+    /// The atlas as built (size, sprites, pixels), as bytes to keep in the art cache.
+    std::vector<std::uint8_t> Save() const;
+    /// Replaces the atlas with one Saved before and drops what was added and not built, as if
+    /// Build had painted it. False (and nothing changed) when `bytes` are not a whole,
+    /// consistent atlas: at most 16384 pixels a side, 65536 sprites with names of at most 1024
+    /// bytes, every sprite inside the image.
+    bool Load(const std::vector<std::uint8_t>& bytes);
+
     /// nullptr for an unknown name.
     const AtlasSprite* Find(std::string_view name) const;
+    /// Every sprite, sorted by name.
+    const std::vector<AtlasSprite>& sprites() const { return sprites_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     int width() const { return width_; }
     int height() const { return height_; }

@@ -212,10 +212,12 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
     Input::Current() = Input();   // nothing held over from an earlier run in this process
     UpdateCanvasMapping();
     s.AddSystem(std::make_unique<InputSystem>());
+    const auto buildBegan = Clock::now();
     if (!build(s, options)) {
         Fail("the game could not start (see the log)");
         return false;
     }
+    Log::Info(fmt::format("Whirlgrove: scene built in {:.0f} ms", Milliseconds(Clock::now() - buildBegan)));
     finishWarmUp();
     renderer = AppRenderer::Create(s, *gl, std::move(prepared));
     toastOverlay = std::make_unique<ToastOverlay>(services);
