@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/StandardSprites.h"
 #include "engine/storage/Files.h"
@@ -90,6 +91,18 @@ public:
         const bool open = panel->activeInHierarchy();
         if (open && !particles->playing()) particles->Play();
         else if (!open && particles->playing()) particles->Stop();
+    }
+};
+
+/// Keeps the full frame rate while a run is on screen (its panel open): the wheel turns and
+/// knives fly there, however long the player waits between taps. The menus' idle motion may
+/// run slower (the app's frame pacer).
+class FullRateWhilePanelOpen : public engine::Component {
+public:
+    engine::GameObject* panel = nullptr;
+    void Update() override {
+        if (!panel || !panel->activeInHierarchy()) return;
+        if (auto* renderer = scene().GetSystem<engine::RenderSystem>()) renderer->RequestFullFrameRate();
     }
 };
 
@@ -336,6 +349,8 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     auto& sparkleWhile = sparkle.AddComponent<PlayWhilePanelOpen>();
     sparkleWhile.panel = hud.pnlMainMenu;
     sparkleWhile.particles = &sparkle.AddComponent<engine::ParticleSystem>(assetsHolder.effects->Get("titleSparkle"));
+
+    cameraObject.AddComponent<FullRateWhilePanelOpen>().panel = hud.pnlGamePlayUi;
 
     auto& backdrop = cameraObject.AddComponent<Backdrop>();
     backdrop.camera = &camera;

@@ -30,8 +30,10 @@ public:
                std::vector<art::KnifeIconName> names, int threads, std::function<void()> whenDone = {});
     /// Adds painted icons to the atlas, at most kIconsPerFrame a frame.
     void Update() override;
-    /// Icons added to the atlas per frame: each is a copy and a small upload.
-    static constexpr int kIconsPerFrame = 24;
+    /// Icons added to the atlas per frame: each is a copy and a small upload, and a software
+    /// rasteriser waits for the frame before to finish drawing from the atlas before it takes
+    /// the first one.
+    static constexpr int kIconsPerFrame = 4;
     void OnDestroy() override;
     /// True once the icons are in the atlas.
     bool done() const { return done_; }

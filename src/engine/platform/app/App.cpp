@@ -391,14 +391,17 @@ int App::Impl::Run(const App::SceneBuilder& build) {
         const auto began = Clock::now();
         gl->SwapBuffers();
         framePending = false;
-        work.Add(pendingWorkMs + Milliseconds(Clock::now() - began));
-        if (!firstFrameLogged) {
-            firstFrameLogged = true;
-            const auto at = Clock::now();
-            Log::Info(fmt::format("Whirlgrove: first frame shown {:.1f} ms after start (steady clock {:.6f} s)",
-                                  Milliseconds(at - kProcessStart),
-                                  std::chrono::duration<double>(at.time_since_epoch()).count()));
+        const double frameMs = pendingWorkMs + Milliseconds(Clock::now() - began);
+        // The first frame (every upload, every first use) is start-up, reported on its own.
+        if (firstFrameLogged) {
+            work.Add(frameMs);
+            return;
         }
+        firstFrameLogged = true;
+        const auto at = Clock::now();
+        Log::Info(fmt::format("Whirlgrove: first frame shown {:.1f} ms after start (steady clock {:.6f} s), its work {:.1f} ms",
+                              Milliseconds(at - kProcessStart),
+                              std::chrono::duration<double>(at.time_since_epoch()).count(), frameMs));
     };
 
     while (!quit) {
@@ -450,7 +453,7 @@ int App::Impl::Run(const App::SceneBuilder& build) {
         }
     }
 
-    Log::Info(fmt::format("Whirlgrove: {} frames, {} drawn; frame work {}", s.time().frameCount(),
+    Log::Info(fmt::format("Whirlgrove: {} frames, {} drawn; frame work after the first {}", s.time().frameCount(),
                           renderSystem.drawsFrames() ? renderSystem.framesDrawn() : 0, work.Summary()));
     if (!options.screenshot.empty() && exitCode == 0) {
         std::string error;
