@@ -1,6 +1,6 @@
 # Every outside library, found once as imported targets. All come from Debian packages
 # installed by scripts/setup; nothing is downloaded at build time. Libraries that only one
-# module uses are found by that module (wg_find below, called from wg_library's FIND).
+# module uses are found by that module (wg_find below, called by wg_library).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 

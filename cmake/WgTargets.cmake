@@ -31,13 +31,14 @@ function(wg_write_layers)
   file(WRITE "${PROJECT_BINARY_DIR}/layers/libraries.txt" "${text}\n")
 endfunction()
 
-# wg_library(NAME DIR <dir> [EXCLUDE <subdir> ...] [FIND <package> ...] [DEPS ...] [PRIVATE_DEPS ...])
+# wg_library(NAME DIR <dir> [EXCLUDE <subdir> ...] [DEPS ...] [PRIVATE_DEPS ...])
 # A static library of every .cpp under DIR (recursively, except under the EXCLUDE subfolders,
-# which are libraries of their own). Public include root is src/. FIND names outside packages
-# only this module uses (see wg_find in WgDependencies.cmake); they are looked up only when the
-# folder has sources, so a module that is not there yet needs none of them installed.
+# which are libraries of their own). Public include root is src/. Outside libraries that only
+# one module uses (PkgConfig::WG_CURL, PkgConfig::WG_FFMPEG; see wg_find in WgDependencies.cmake)
+# are looked up when a library that names them has sources, so a module that is not there yet
+# needs none of them installed.
 function(wg_library name)
-  cmake_parse_arguments(A "" "DIR" "EXCLUDE;FIND;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
   foreach(ex IN LISTS A_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${A_DIR}/${ex}/")
@@ -55,8 +56,11 @@ function(wg_library name)
     target_link_libraries(${name} INTERFACE ${A_DEPS})
     return()
   endif()
-  foreach(package IN LISTS A_FIND)
-    wg_find(${package})
+  foreach(dep IN LISTS A_DEPS A_PRIVATE_DEPS)
+    if(dep MATCHES "^PkgConfig::WG_(CURL|FFMPEG)$")
+      string(TOLOWER "${CMAKE_MATCH_1}" package)
+      wg_find(${package})
+    endif()
   endforeach()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")

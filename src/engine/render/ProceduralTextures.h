@@ -47,7 +47,7 @@ struct StoneStyle {
 namespace ProceduralTextures {
 
 /// End-grain wood disc (a log's cut face): rings round the centre, fine radial grain, radial
-/// cracks, a darker rim. The disc fills the square (u, v in 0..1 maps the wheel's x, z).
+/// cracks, a darker rim. The disc fills the square (u, v in 0..1 maps the disc's x, z).
 TexturePtr Wood(const WoodStyle& style);
 /// Long-grain wood (handles): streaks along u.
 TexturePtr WoodPlank(const WoodPalette& palette, int width = 256, int height = 64, std::uint32_t seed = 1);
