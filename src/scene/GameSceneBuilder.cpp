@@ -148,8 +148,8 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         layout.Add(assets.artKey).Add(atlas.PendingLayoutHash());
         for (const auto& icon : later) layout.Add(icon.sprite);
         key = layout.value();
-        const auto cached = assets.artCache->Read("atlas", key);
-        if (cached && atlas.Load(*cached)) {
+        auto cached = assets.artCache->Read("atlas", key);
+        if (cached && atlas.Load(std::move(*cached))) {
             later.clear();
             key = 0;   // nothing new to store
         } else {

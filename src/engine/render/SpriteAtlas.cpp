@@ -230,7 +230,7 @@ std::vector<std::uint8_t> SpriteAtlas::Save() const {
     return out;
 }
 
-bool SpriteAtlas::Load(const std::vector<std::uint8_t>& bytes) {
+bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
     ByteReader r{bytes};
     const std::uint32_t width = r.U32(), height = r.U32(), count = r.U32();
     if (!r.ok || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || count > kMaxSprites) return false;
@@ -261,7 +261,10 @@ bool SpriteAtlas::Load(const std::vector<std::uint8_t>& bytes) {
         height_ = oldHeight;
         return false;
     }
-    pixels_.assign(bytes.begin() + std::ptrdiff_t(r.at), bytes.end());
+    // The pixels are the bytes' tail: move them to the front and take the buffer (a copy of a
+    // large atlas would double the memory it needs for a moment).
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(r.at));
+    pixels_ = std::move(bytes);
     sprites_ = std::move(sprites);
     pending_.clear();
     room_.clear();

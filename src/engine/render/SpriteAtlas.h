@@ -49,7 +49,7 @@ public:
     /// Build had painted it. False (and nothing changed) when `bytes` are not a whole,
     /// consistent atlas: at most 16384 pixels a side, 65536 sprites with names of at most 1024
     /// bytes, every sprite inside the image.
-    bool Load(const std::vector<std::uint8_t>& bytes);
+    bool Load(std::vector<std::uint8_t>&& bytes);
 
     /// nullptr for an unknown name.
     const AtlasSprite* Find(std::string_view name) const;

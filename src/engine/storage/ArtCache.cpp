@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <system_error>
+
+#include <unistd.h>   // getpid
 
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "engine/storage/Files.h"
 
 namespace engine {
 
@@ -94,15 +96,32 @@ bool ArtCache::Store(std::string_view name, std::uint64_t key, const std::vector
     if (dir_.empty() || payload.size() > kMaxPayload) return false;
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    std::vector<std::uint8_t> bytes(kHeader + payload.size());
-    std::memcpy(bytes.data(), kMagic, 8);
-    PutU64(bytes.data() + 8, key);
-    PutU64(bytes.data() + 16, payload.size());
-    PutU64(bytes.data() + 24, HashBytes(payload.data(), payload.size()));
-    if (!payload.empty()) std::memcpy(bytes.data() + kHeader, payload.data(), payload.size());
-    const Result<void> written = Files::WriteAllBytes(File(name), bytes);
-    if (!written) Log::Warn(fmt::format("Art cache: {}", written.error()));
-    return bool(written);
+    std::uint8_t header[kHeader];
+    std::memcpy(header, kMagic, 8);
+    PutU64(header + 8, key);
+    PutU64(header + 16, payload.size());
+    PutU64(header + 24, HashBytes(payload.data(), payload.size()));
+    // Written beside the entry and renamed over it, so a reader sees the old entry or the new
+    // one; the payload goes straight from the caller's buffer (no copy of a large atlas).
+    const std::filesystem::path file = File(name);
+    std::filesystem::path temporary = file;
+    // Unique per process and thread: two launches (or tests) may store the same entry at once.
+    temporary += fmt::format(".{}-{:x}.tmp", ::getpid(), std::hash<std::thread::id>()(std::this_thread::get_id()));
+    bool ok = false;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(header), kHeader);
+        out.write(reinterpret_cast<const char*>(payload.data()), std::streamsize(payload.size()));
+        out.close();
+        ok = !out.fail();
+    }
+    if (ok) std::filesystem::rename(temporary, file, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(temporary, ec);
+        Log::Warn(fmt::format("Art cache: cannot write {}", file.string()));
+        return false;
+    }
+    return true;
 }
 
 void ArtCache::StoreInBackground(std::string name, std::uint64_t key, std::vector<std::uint8_t> payload) {

@@ -150,7 +150,7 @@ TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
         RegisterStandardSprites(other);
         return other.PendingLayoutHash();
     }()) << "the same sprites, the same layout key";
-    ASSERT_TRUE(loaded.Load(saved));
+    ASSERT_TRUE(loaded.Load(std::vector<std::uint8_t>(saved)));
     EXPECT_EQ(loaded.pixels(), atlas.pixels());
     ASSERT_EQ(loaded.sprites().size(), atlas.sprites().size());
     const AtlasSprite* late = loaded.Find("late");
@@ -174,7 +174,7 @@ TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
         SpriteAtlas target;
         target.Build();
         const std::uint64_t version = target.version();
-        EXPECT_FALSE(target.Load(c.bytes)) << c.what;
+        EXPECT_FALSE(target.Load(std::vector<std::uint8_t>(c.bytes))) << c.what;
         EXPECT_EQ(target.version(), version) << c.what;
         EXPECT_EQ(target.width(), 64) << c.what << ": nothing changed";
     }
