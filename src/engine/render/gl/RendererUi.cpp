@@ -131,14 +131,12 @@ namespace {
 /// of the next level `dst` (`dw` wide).
 void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int dw, int x0, int y0, int x1, int y1) {
     for (int y = y0; y <= y1; ++y) {
-        const int ya = std::min(2 * y, sh - 1), yb = std::min(2 * y + 1, sh - 1);
-        for (int x = x0; x <= x1; ++x) {
-            const int xa = std::min(2 * x, sw - 1), xb = std::min(2 * x + 1, sw - 1);
-            for (int c = 0; c < 4; ++c) {
-                const int sum = src[(std::size_t(ya) * sw + xa) * 4 + c] + src[(std::size_t(ya) * sw + xb) * 4 + c] +
-                                src[(std::size_t(yb) * sw + xa) * 4 + c] + src[(std::size_t(yb) * sw + xb) * 4 + c];
-                dst[(std::size_t(y) * dw + x) * 4 + c] = std::uint8_t((sum + 2) / 4);
-            }
+        const std::uint8_t* a = src + std::size_t(std::min(2 * y, sh - 1)) * sw * 4;
+        const std::uint8_t* b = src + std::size_t(std::min(2 * y + 1, sh - 1)) * sw * 4;
+        std::uint8_t* out = dst + (std::size_t(y) * dw + x0) * 4;
+        for (int x = x0; x <= x1; ++x, out += 4) {
+            const int xa = std::min(2 * x, sw - 1) * 4, xb = std::min(2 * x + 1, sw - 1) * 4;
+            for (int c = 0; c < 4; ++c) out[c] = std::uint8_t((a[xa + c] + a[xb + c] + b[xa + c] + b[xb + c] + 2) >> 2);
         }
     }
 }
@@ -175,7 +173,8 @@ void UploadAtlas(Renderer::Gpu& g, const SpriteAtlas& atl, RenderStats& stats) {
             for (int level = 0; level < levels; ++level) {
                 const glm::ivec2 size = levelSize(level);
                 if (level > 0) {
-                    x0 >>= 1, y0 >>= 1, x1 >>= 1, y1 >>= 1;
+                    // An odd-sized level's last texel covers one texel of the level above it.
+                    x0 >>= 1, y0 >>= 1, x1 = std::min(x1 >> 1, size.x - 1), y1 = std::min(y1 >> 1, size.y - 1);
                     const glm::ivec2 src = levelSize(level - 1);
                     Downsample(levelPixels(level - 1), src.x, src.y, g.atlasMips[std::size_t(level - 1)].data(), size.x, x0, y0,
                                x1, y1);
