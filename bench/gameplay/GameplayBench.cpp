@@ -85,7 +85,7 @@ struct Game {
             const float a = 360.0f * float(i) / float(count);
             engine::GameObject& go = pool.Spawn(scene::KnifePrefab(0), &wheel.transform(), {0, 0, 0});
             go.transform().SetLocalScale(engine::Vec3(1.0f / 300.0f));
-            const float rad = a * 3.14159265f / 180.0f;
+            const float rad = engine::Rad(a);
             go.transform().SetLocalPosition({-0.0085f * std::sin(rad), 0.004169774f, 0.0085f * std::cos(rad)});
             go.transform().SetLocalEulerAngles({0, -a, 180});
             auto* knife = go.GetComponent<gameplay::Knife>();

@@ -27,7 +27,7 @@ float Wrap(float degrees) {
 /// Angle on screen of a world point seen from the wheel's centre; 0 is straight down the screen,
 /// where a thrown knife lands.
 float ScreenAngle(const engine::Vec3& centre, const engine::Vec3& p) {
-    return std::atan2(p.x - centre.x, p.y - centre.y) * 57.29578f;
+    return engine::Deg(std::atan2(p.x - centre.x, p.y - centre.y));
 }
 
 bool Active(const engine::GameObject* go) { return go && go->activeInHierarchy(); }

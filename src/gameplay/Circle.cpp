@@ -3,7 +3,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Pool.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,6 +12,8 @@
 #include "gameplay/Coin.h"
 #include "gameplay/Func.h"
 #include "gameplay/GamePlayCTl.h"
+#include "gameplay/GameplayTuning.h"
+#include "gameplay/WheelBreak.h"
 #include "gameplay/Knife.h"
 
 namespace gameplay {
@@ -55,7 +56,7 @@ void Circle::SpawnCircle(int Heath, const engine::AnimationCurve& animationCurve
         const engine::Vec3 p = func->GetPosiKnife(a);
         engine::GameObject& go = pool->Spawn(knifeTemplate, &transform(), p);
         go.transform().SetLocalScale(UndoScale(transform(), go.transform().localScale()));
-        go.transform().SetLocalPosition({p.x, 0.004169774f, p.z});
+        go.transform().SetLocalPosition({p.x, FieldTuning::kKnifePlane, p.z});
         go.transform().SetLocalEulerAngles({0, float(-a), 180});
         if (Knife* knife = go.GetComponent<Knife>()) {
             knife->SpawnWhenSetAngle();
@@ -68,7 +69,7 @@ void Circle::SpawnCircle(int Heath, const engine::AnimationCurve& animationCurve
         Coin* apple = go.GetComponent<Coin>();
         if (apple) apple->SpawnCoin();
         const engine::Vec3 p = func->GetPosiKnife(a);
-        go.transform().SetLocalPosition({p.x, 0.00271f, p.z});
+        go.transform().SetLocalPosition({p.x, FieldTuning::kApplePlane, p.z});
         if (apple) AllCoin_.push_back(apple);
         go.SetLayerRecursively(layer);
         go.transform().SetLocalEulerAngles({90, 0, 0});
@@ -120,8 +121,8 @@ void Circle::EndTween() {
     RoateCircle();
     if (tweenPosition_) tweenPosition_->ClearOnFinished();
     scene().time().SetTimeScale(1.0f);
-    scene().time().SetFixedDeltaTime(0.016666668f);
-    if (game && game->mainCamera) game->mainCamera->orthographicSize = 7.5f;
+    scene().time().SetFixedDeltaTime(FieldTuning::kFixedStep);
+    if (game && game->mainCamera) game->mainCamera->orthographicSize = FieldTuning::kCameraHalfHeight;
 }
 
 void Circle::TakeKnife(Knife* knife, const engine::Vec3& Posi) {
@@ -164,32 +165,18 @@ void Circle::BreakCircle_() {
     if (game && game->cameraFl_) game->cameraFl_->Target_ = nullptr;
     for (PartCircle& piece : partCircles_)
         if (piece.part) piece.part->SetActive(false);
-    engine::Random& random = scene().random();
-    const int set = random.Range(1, 2);
-    std::vector<PartCircle>& pieces = set == 1 ? PartBreak1_ : PartBreak2_;
+    const WheelBreakDraw draw = DrawWheelBreak(scene().random(), PartBreak1_.size(), PartBreak2_.size());
+    std::vector<PartCircle>& pieces = draw.set == 1 ? PartBreak1_ : PartBreak2_;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         PartCircle& piece = pieces[i];
         if (!piece.part) continue;
         piece.part->SetActive(true);
-        if (piece.Rigi_) piece.Rigi_->SetKinematic(false);
-        const float ax = random.Range(-90.0f, 90.0f);
-        const float ay = random.Range(-90.0f, 90.0f);
-        const float az = random.Range(-90.0f, 90.0f);
-        float hx = 0, hz = 0;
-        if (i == 0 && set == 1) {
-            hx = hz = random.Range(-1.0f, -0.1f);
-        } else if (i == 0) {
-            hz = random.Range(-1.0f, -0.1f);
-            hx = random.Range(0.0f, 1.1f);
-        } else if (i == 1) {
-            hx = hz = random.Range(0.0f, 1.1f);
-        }
-        const float u = random.Range(1.0f, 2.0f);
         if (piece.Rigi_) {
-            piece.Rigi_->SetAngularVelocity({ax, ay, az});
-            piece.Rigi_->AddForce({800 * hx, 150 * u, 800 * hz}, engine::ForceMode::Impulse);
+            piece.Rigi_->SetKinematic(false);
+            piece.Rigi_->SetAngularVelocity(draw.pieces[i].angularVelocity);
+            piece.Rigi_->AddForce(draw.pieces[i].impulse, engine::ForceMode::Impulse);
         }
-        piece.part->SetLayerRecursively(20);
+        piece.part->SetLayerRecursively(FieldTuning::kBrokenLayer);
     }
     for (Coin* apple : AllCoin_)
         if (apple) apple->Down();

@@ -2,6 +2,8 @@
 // the stage and turn counters, and the choice of each new wheel.
 #include "gameplay/GamePlayCTl.h"
 
+#include <cassert>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -16,6 +18,7 @@
 #include "gameplay/CameraFl.h"
 #include "gameplay/Circle.h"
 #include "gameplay/Func.h"
+#include "gameplay/GameplayTuning.h"
 #include "gameplay/Knife.h"
 #include "gameplay/WheelSelection.h"
 #include "services/BridgeController.h"
@@ -25,11 +28,26 @@ namespace gameplay {
 GamePlayCTl* GamePlayCTl::instance_ = nullptr;
 
 namespace {
-const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kBossRed = engine::Color::Hex(0xe53935);
+/// The profile; the scene builder creates Func before the run controller.
+Func& Profile() {
+    assert(Func::instance && "GamePlayCTl: Func is created before the run starts");
+    return *Func::instance;
+}
 }  // namespace
 
 void GamePlayCTl::Awake() { instance_ = this; }
+
+void GamePlayCTl::Start() {
+    // Every scene reference comes from the scene builder, which refuses to build a scene that
+    // lacks one; the controller relies on them without guarding each use.
+    assert(pool && TxtScore_ && TxtStage_ && GridParent_ && GridParentDF_ && "GamePlayCTl: HUD references unset");
+    assert(LightEffect_ && lightEffect && mainCamera && mainMenu && cameraFl_ && tweenScaleAllMap_ &&
+           "GamePlayCTl: play field references unset");
+    assert(AllDots_.size() == 5 && PnlContinue_ && PnlEndGame_ && BtnNoThank_ && TxtScoreNow_ && CircleCountDown_ &&
+           audioSource_ && PnlBossDF_ && TxtCoinUGet_ && TxtXCoin_ && BtnXCoin && tweenPositionKnifeDefeated_ &&
+           tweenLettersKnifeDefeated_ && LeftRighttweenPositions.size() == LeftRighttweenRotation.size() &&
+           LeftRighttweenPositions.size() == LeftRighttweenScale.size() && "GamePlayCTl: panel references unset");
+}
 
 void GamePlayCTl::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
@@ -38,7 +56,7 @@ void GamePlayCTl::OnDestroy() {
 bool GamePlayCTl::SoundOn() { return Func::instance && Func::instance->Sound() == 1; }
 
 void GamePlayCTl::PlaySound(const engine::AudioClipPtr& clip) {
-    if (SoundOn() && audioSource_ && clip) audioSource_->PlayOneShot(clip);
+    if (SoundOn() && clip) audioSource_->PlayOneShot(clip);
 }
 
 void GamePlayCTl::LateUpdate() {
@@ -59,36 +77,34 @@ void GamePlayCTl::LateUpdate() {
 }
 
 void GamePlayCTl::SetStageLabel(const std::string& text, const engine::Color& color) {
-    if (!TxtStage_) return;
     TxtStage_->SetText(text);
     TxtStage_->SetColor(color);
 }
 
 void GamePlayCTl::RestrictHitLight() {
-    if (!lightEffect || !CircleCurrent_ || CircleCurrent_->transform().childCount() == 0) return;
+    if (!CircleCurrent_ || CircleCurrent_->transform().childCount() == 0) return;
     lightEffect->cullingMask = 1u << CircleCurrent_->transform().GetChild(0).gameObject().layer();
 }
 
 void GamePlayCTl::StartGame() {
     ResetGame();
-    if (Func::instance) {
-        const int weapon = Func::instance->CurrentWeapon();
-        for (const Template& t : knifeTemplates)
-            if (t.ID == weapon) {
-                chosenKnife = t;
-                break;
-            }
-    }
+    const int weapon = Profile().CurrentWeapon();
+    for (const Template& t : knifeTemplates)
+        if (t.ID == weapon) {
+            chosenKnife = t;
+            break;
+        }
     InstantiateKnife();
-    for (int turn = 1; turn <= 6; ++turn) {
-        Circle* wheel = InstantiateCircle({0, 1.0f - 5.0f * float(turn - 1), 0}, turn);
+    for (int turn = 1; turn <= RunTuning::kColumnLength; ++turn) {
+        const float y = FieldTuning::kColumnTopY - FieldTuning::kColumnSpacing * float(turn - 1);
+        Circle* wheel = InstantiateCircle({0, y, 0}, turn);
         if (!CircleCurrent_) CircleCurrent_ = wheel;
         if (wheel) AllCircles.push_back(wheel);
-        if (++layer == 14) layer = 9;
+        rules.AdvanceLayer();
     }
     if (CircleCurrent_) {
         CircleCurrent_->RoateCircle();
-        HeathBar = CircleCurrent_->Health;
+        rules.NewWheel(CircleCurrent_->Health);
     }
     SetHeathKnifeBar(HeathBar);
     SetHeathDFBar(HeathBar);
@@ -97,31 +113,26 @@ void GamePlayCTl::StartGame() {
 }
 
 void GamePlayCTl::ResetGame() {
-    SetScore(0);
-    Stage_ = 1;
-    Turn_ = 1;
+    rules.Reset();
+    TxtScore_->SetText(std::to_string(Score));
     if (ModeGame == Mode::Normal)
-        SetStageLabel(engine::Localization::Get("Stage") + " " + std::to_string(Stage_), kWhite);
-    else if (Func::instance)
+        SetStageLabel(engine::Localization::Get("Stage") + " " + std::to_string(Stage_), labelColor);
+    else
         SetStageLabel(engine::Localization::Get("Level") + " " +
-                          std::to_string(Func::instance->LevelCurrentModeChallenges()), kWhite);
+                          std::to_string(Profile().LevelCurrentModeChallenges()), labelColor);
     ResetDot();
-    IsContinue_ = true;
-    layer = 9;
-    for (Circle* wheel : AllCircles)
-        if (wheel) wheel->ResetCircle();
+    for (Circle* wheel : AllCircles) wheel->ResetCircle();
     CircleCurrent_ = nullptr;
     AllCircles.clear();
-    const bool leftHandOff = !Func::instance || Func::instance->LeftHand() == -1;
-    const float x = leftHandOff ? 51.00006f : 674.0f;
-    const float y = GridParent_ ? GridParent_->transform().localPosition().y : 0.0f;
-    if (GridParent_) GridParent_->transform().SetLocalPosition({x, y, 0});
-    if (GridParentDF_) GridParentDF_->transform().SetLocalPosition({x, y, 0});
+    const float x = Profile().LeftHand() == -1 ? HudTuning::kBarXRightHanded : HudTuning::kBarXLeftHanded;
+    const float y = GridParent_->transform().localPosition().y;
+    GridParent_->transform().SetLocalPosition({x, y, 0});
+    GridParentDF_->transform().SetLocalPosition({x, y, 0});
 }
 
 void GamePlayCTl::InstantiateKnife() {
     isHaveKnife_ = false;
-    if (!pool || chosenKnife.prefab.empty()) {
+    if (chosenKnife.prefab.empty()) {
         // Never hand back the last knife: it is stuck in a wheel or flying off.
         engine::Log::Error("No knife template to put in hand");
         KnifeCurrent_ = nullptr;
@@ -134,7 +145,10 @@ void GamePlayCTl::InstantiateKnife() {
 }
 
 Circle* GamePlayCTl::InstantiateCircle(const engine::Vec3& vector, int turn) {
-    if (!pool || !Func::instance || wheelTemplates.empty()) return nullptr;
+    if (wheelTemplates.empty()) {
+        engine::Log::Error("No wheel templates to build a wheel from");
+        return nullptr;
+    }
     WheelSelectionInput in;
     in.mode = ModeGame;
     in.stage = Stage_;
@@ -143,7 +157,7 @@ Circle* GamePlayCTl::InstantiateCircle(const engine::Vec3& vector, int turn) {
     for (const auto& p : TurnBoss_) in.bossDurations.push_back(p.Duration);
     in.appleAngles = AngleApple_;
     for (const Template& t : wheelTemplates) in.templateIds.push_back(t.ID);
-    WheelChoice choice = ChooseWheel(in, *Func::instance, scene().random());
+    WheelChoice choice = ChooseWheel(in, Profile(), scene().random());
 
     Circle* wheel = nullptr;
     if (choice.boss && ModeGame == Mode::Normal) {
@@ -161,7 +175,7 @@ Circle* GamePlayCTl::InstantiateCircle(const engine::Vec3& vector, int turn) {
     const auto& patterns = choice.bossPattern ? TurnBoss_ : TurnNormal_;
     const CircleDataRotation pattern =
         choice.patternIndex < int(patterns.size()) ? patterns[std::size_t(choice.patternIndex)] : CircleDataRotation{};
-    wheel->transform().SetLocalScale({300, 300, 300});
+    wheel->transform().SetLocalScale(engine::Vec3(FieldTuning::kWheelScale));
     wheel->SpawnCircle(choice.health, pattern.animationCurve_, choice.duration, layer, pattern.AngleTo,
                        choice.knifeAngles, defaultKnife.prefab, choice.appleAngles, appleTemplate, pattern.Style);
     return wheel;
@@ -173,27 +187,24 @@ void GamePlayCTl::TakeKnife(Knife* knife, const engine::Vec3& pos) {
 }
 
 void GamePlayCTl::HitEffect() {
-    if (LightEffect_) LightEffect_->SetActive(true);
-    Invoke([this] { HideLightEffect(); }, 0.2f);
+    LightEffect_->SetActive(true);
+    Invoke([this] { HideLightEffect(); }, RunTuning::kHitLightSeconds);
 }
 
-void GamePlayCTl::HideLightEffect() {
-    if (LightEffect_) LightEffect_->SetActive(false);
-}
+void GamePlayCTl::HideLightEffect() { LightEffect_->SetActive(false); }
 
 void GamePlayCTl::SetScore(int score) {
-    if (score == 0) Score = 0;
-    else Score += score;
-    if (TxtScore_) TxtScore_->SetText(std::to_string(Score));
+    rules.SetScore(score);
+    TxtScore_->SetText(std::to_string(Score));
 }
 
 void GamePlayCTl::SetHeathBar() {
-    HeathBar -= 1;
+    rules.Throw();
     SetHeathKnifeBar(HeathBar);
 }
 
 void GamePlayCTl::NextTurn() {
-    if (Stage_ % 5 != 0) StartDelayNextTurn(0);
+    if (!rules.BrokeBoss()) StartDelayNextTurn(0);
     else BossDefeated_();
 }
 
@@ -201,76 +212,69 @@ void GamePlayCTl::StartDelayNextTurn(float time) { StartRoutine(DelayNextTurn_(t
 
 engine::Routine GamePlayCTl::DelayNextTurn_(float time) {
     co_await engine::WaitSeconds{time};
-    if (++layer > 13) layer = 9;
+    rules.AdvanceLayer();
     for (std::size_t i = 1; i < AllCircles.size(); ++i) {
         Circle* previous = AllCircles[i - 1];
         const engine::Vec3 target = previous && previous->gameObject().activeInHierarchy()
                                         ? previous->transform().localPosition()
-                                        : engine::Vec3(0, 1, 0);
+                                        : engine::Vec3(0, FieldTuning::kColumnTopY, 0);
         AllCircles[i]->MoveTween(target);
         if (i == 1) AllCircles[i]->SetEndTween();
     }
     if (!AllCircles.empty()) AllCircles.erase(AllCircles.begin());
     CircleCurrent_ = AllCircles.empty() ? nullptr : AllCircles.front();
     RestrictHitLight();
-    engine::Vec3 birth{0, -5, 0};
+    engine::Vec3 birth{0, -FieldTuning::kColumnSpacing, 0};
     if (!AllCircles.empty()) {
         const engine::Vec3 last = AllCircles.back()->transform().localPosition();
-        birth = {last.x, last.y - 5.0f, 0};
+        birth = {last.x, last.y - FieldTuning::kColumnSpacing, 0};
     }
     SetStage();
     Circle* wheel = InstantiateCircle(birth, Turn_);
     if (ModeGame == Mode::Normal) {
-        if (Turn_ <= 4) {
-            SetStageLabel(engine::Localization::Get("Stage") + " " + std::to_string(Stage_), kWhite);
+        if (!rules.BossTurn()) {
+            SetStageLabel(engine::Localization::Get("Stage") + " " + std::to_string(Stage_), labelColor);
         } else {
             SetStageLabel(engine::Localization::Get("Boss") + ":" + (CircleCurrent_ ? CircleCurrent_->NameBoss : ""),
-                          kBossRed);
+                          bossColor);
             EffectBossFight();
         }
-    } else if (Turn_ >= 5) {
+    } else if (rules.BossTurn()) {
         EffectBossFight();
     }
     if (wheel) AllCircles.push_back(wheel);
-    HeathBar = CircleCurrent_ ? CircleCurrent_->Health : 0;
+    rules.NewWheel(CircleCurrent_ ? CircleCurrent_->Health : 0);
     SetHeathKnifeBar(HeathBar);
     SetHeathDFBar(HeathBar);
 }
 
 void GamePlayCTl::SetStage() {
-    Stage_ += 1;
+    const RunRules::StageStep step = rules.AdvanceStage();
     if (ModeGame == Mode::Normal)
-        SetStageLabel(engine::Localization::Get("Stage") + " " + std::to_string(Stage_),
-                      TxtStage_ ? TxtStage_->color() : kWhite);
-    MarkDots(Turn_);
-    Turn_ += 1;
-    if (Turn_ == 6) {
-        Turn_ = 1;
-        if (ModeGame == Mode::Challenges && Func::instance) {
-            Func::instance->SetLevelCurrentModeChallenges(Func::instance->LevelCurrentModeChallenges() + 1);
-            SetStageLabel(engine::Localization::Get("Level") + " " +
-                              std::to_string(Func::instance->LevelCurrentModeChallenges()),
-                          TxtStage_ ? TxtStage_->color() : kWhite);
-        }
-        WrapDots();
+        SetStageLabel(engine::Localization::Get("Stage") + " " + std::to_string(Stage_), TxtStage_->color());
+    MarkDots(step.finishedTurn);
+    if (step.raiseLevel) {
+        Func& profile = Profile();
+        profile.SetLevelCurrentModeChallenges(profile.LevelCurrentModeChallenges() + 1);
+        SetStageLabel(engine::Localization::Get("Level") + " " + std::to_string(profile.LevelCurrentModeChallenges()),
+                      TxtStage_->color());
     }
+    if (step.wrapped) WrapDots();
 }
 
 void GamePlayCTl::ShotSlowWhenEndTween() {
     if (!AnimSlow_) return;
     AnimSlow_ = false;
-    scene().time().SetTimeScale(0.2f);
+    scene().time().SetTimeScale(RunTuning::kSlowShotTimeScale);
     if (!KnifeCurrent_) return;
-    KnifeCurrent_->Shot(50);
-    if (cameraFl_) cameraFl_->Target_ = &KnifeCurrent_->transform();
+    KnifeCurrent_->Shot(RunTuning::kSlowShotForce);
+    cameraFl_->Target_ = &KnifeCurrent_->transform();
     KnifeCurrent_->AnimSlow_({10, 10, 10}, {1, 1, 1}, {10, 360, 0}, {0, 0, 0}, {0, 0, -2.19f}, {0, 0, 0}, 0.75f);
-    if (tweenScaleAllMap_) {
-        tweenScaleAllMap_->from = {0.2f, 0.2f, 0.2f};
-        tweenScaleAllMap_->to = {1, 1, 1};
-        tweenScaleAllMap_->duration = 2.0f;
-        tweenScaleAllMap_->ResetToBeginning();
-        tweenScaleAllMap_->SetEnabled(true);
-    }
+    tweenScaleAllMap_->from = {0.2f, 0.2f, 0.2f};
+    tweenScaleAllMap_->to = {1, 1, 1};
+    tweenScaleAllMap_->duration = 2.0f;
+    tweenScaleAllMap_->ResetToBeginning();
+    tweenScaleAllMap_->SetEnabled(true);
     if (Coc) Coc->SetActive(false);
 }
 

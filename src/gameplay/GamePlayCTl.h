@@ -6,8 +6,11 @@
 // countdown, the end panel), the boss turns (intro, banner, boss panel with its coin award and
 // multiplier video) and the run's heads-up display (score, stage label, stage dots, knife bars).
 //
-// The scene builder creates it and fills every reference below; the main menu sets `ModeGame`
-// and calls StartGame. Wheels, knives, apples and effects come from `pool` and go back to it.
+// The run's rules (its state, transitions and random draws) are `rules`, a RunRules that knows
+// no scene; this component asks it what happens and applies the outcome to the scene. The
+// state fields named after the run's contract (Score, Stage_, Turn_, HeathBar, ...) are views of
+// `rules`. The scene builder creates the component and fills every scene reference below before
+// the first frame (Start asserts it); the main menu sets `ModeGame` and calls StartGame. Wheels, knives, apples and effects come from `pool` and go back to it.
 // Units: positions are the pool root's local units (the wheel column runs along its -y), UI
 // positions canvas pixels, times seconds of game time. Main thread only.
 #include <cstdint>
@@ -21,9 +24,11 @@
 #include "engine/core/Tween.h"          // TweenStyle
 #include "engine/storage/Json.h"        // JsonValue
 #include "gameplay/Mode.h"
+#include "gameplay/RunRules.h"
 
 namespace engine {
 class AudioSource;
+class UiActions;
 class Camera;
 class GameObject;
 class Grid;
@@ -59,8 +64,22 @@ public:
     /// The single instance; set before the first frame (Awake), cleared when destroyed.
     static GamePlayCTl* instance_;
 
-    // --- run flow ---------------------------------------------------------------------
-    Mode ModeGame = Mode::Normal;
+    /// The rules of the run: state, transitions, random draws.
+    RunRules rules;
+
+    // --- the run's state, as the run's contract names it: views of `rules` ----------------
+    Mode& ModeGame = rules.mode;                   ///< written by the main menu before StartGame
+    int& Score = rules.score;
+    int& Stage_ = rules.stage;
+    int& Turn_ = rules.turn;
+    int& HeathBar = rules.heathBar;                ///< knives still to throw at the current wheel
+    int& layer = rules.layer;                      ///< render layer of the next wheel created
+    bool& IsContinue_ = rules.isContinue;
+    int& CoinUCanGet_ = rules.coinUCanGet;
+    int& XCoin_ = rules.xCoin;
+    int& runsEnded = rules.runsEnded;              ///< runs that reached the end panel since launch
+
+    // --- run flow: templates, the knife in hand, the column, scene references --------------
     engine::Pool* pool = nullptr;                  ///< where wheels, knives, apples and effects live
     std::string appleTemplate;                     ///< prefab of apples
     Template defaultKnife;                         ///< knives pre-placed on wheels
@@ -72,16 +91,11 @@ public:
     std::vector<Template> wheelTemplates;          ///< [0] the ordinary wheel, then the boss looks
     Circle* CircleCurrent_ = nullptr;
     std::vector<Circle*> AllCircles;               ///< the column: current first
-    int Score = 0;
-    int Stage_ = 1;
-    int Turn_ = 1;
     std::vector<CircleDataRotation> TurnNormal_;
     std::vector<CircleDataRotation> TurnBoss_;
     engine::Label* TxtScore_ = nullptr;
     engine::Label* TxtStage_ = nullptr;
     std::vector<int> AngleApple_;
-    int HeathBar = 0;                              ///< knives still to throw at the current wheel
-    int layer = 9;                                 ///< render layer of the next wheel created
     engine::JsonValue node;                        ///< data record of the wheel created last
     Circle* circle = nullptr;                      ///< the wheel created last
     CameraFl* cameraFl_ = nullptr;
@@ -106,7 +120,6 @@ public:
     std::vector<engine::TweenScale*> LeftRighttweenScale;
     engine::TweenPosition* tweenPositionKnifeDefeated_ = nullptr;
     engine::TweenLetters* tweenLettersKnifeDefeated_ = nullptr;
-    bool IsContinue_ = true;
     engine::GameObject* BtnNoThank_ = nullptr;
     engine::Label* TxtScoreNow_ = nullptr;
     engine::GameObject* PnlContinue_ = nullptr;
@@ -119,13 +132,14 @@ public:
     engine::Label* TxtCoinUGet_ = nullptr;
     engine::Label* TxtXCoin_ = nullptr;
     engine::GameObject* BtnXCoin = nullptr;
-    int CoinUCanGet_ = 0;
-    int XCoin_ = 0;
-    /// Runs that reached the end panel since launch.
-    int runsEnded = 0;
+    /// Colours of the stage label: between boss turns and during them.
+    engine::Color labelColor{1, 1, 1, 1};
+    engine::Color bossColor{1, 0, 0, 1};
 
     /// Claims `instance_`.
     void Awake() override;
+    /// Asserts that the scene builder set every scene reference.
+    void Start() override;
     void OnDestroy() override;
     /// The throw: a pointer press in this frame with a knife in hand throws it. Read late in the
     /// frame, so that a knife put in hand earlier in the same frame takes the tap.
@@ -159,6 +173,9 @@ public:
 
     /// A thrown knife struck a knife: the continue offer, or the end of the run.
     void Lose();
+    /// Registers the run panels' button handlers by name (NoThank, WacthVideoToContinue,
+    /// XCoinWatchVideo, ContinueBossDF) for the screen layouts to bind.
+    void BindActions(engine::UiActions& actions);
     /// The decline button: ends the run now.
     void NoThank();
     /// The continue button: asks for a rewarded video whose reward continues the run.
@@ -187,7 +204,7 @@ public:
     /// Plays `clip` once on the controller's source when sounds are on.
     void PlaySound(const engine::AudioClipPtr& clip);
     /// True while the boss-defeated banner or panel is running (between the break and the move).
-    bool bossSequence() const { return bossSequence_; }
+    bool bossSequence() const { return rules.bossSequence(); }
     /// What the continue video pays: the knife lost in the clash back, and a knife in hand.
     void ContinueReward();
     /// What the multiplier video pays: the boss coins times the multiplier, then the next wheel.
@@ -205,8 +222,6 @@ private:
     void SetStageLabel(const std::string& text, const engine::Color& color);
     void RestrictHitLight();
     void CollectBarCells();
-    bool bossSequence_ = false;
-    bool multiplierPaid_ = false;   ///< the multiplier of the boss panel open now was paid
 };
 
 }  // namespace gameplay

@@ -11,69 +11,67 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/UiActions.h"
 #include "gameplay/Func.h"
 #include "gameplay/GamePlayCTl.h"
+#include "gameplay/GameplayTuning.h"
 #include "gameplay/MenuLink.h"
 #include "services/BridgeController.h"
 
 namespace gameplay {
 
 namespace {
-const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kBossRed = engine::Color::Hex(0xe53935);
 Tessaro::Bridge::BridgeController* Bridge() { return Tessaro::Bridge::BridgeController::instance; }
 
-void SetActive(engine::GameObject* go, bool active) {
-    if (go) go->SetActive(active);
-}
-void Restart(engine::Tween* tween) {
-    if (!tween) return;
-    tween->ResetToBeginning();
-    tween->SetEnabled(true);
+void Restart(engine::Tween& tween) {
+    tween.ResetToBeginning();
+    tween.SetEnabled(true);
 }
 }  // namespace
+
+void GamePlayCTl::BindActions(engine::UiActions& actions) {
+    actions.Add({{"NoThank", [this] { NoThank(); }},
+                 {"WacthVideoToContinue", [this] { WacthVideoToContinue(); }},
+                 {"XCoinWatchVideo", [this] { XCoinWatchVideo(); }},
+                 {"ContinueBossDF", [this] { ContinueBossDF(); }}});
+}
 
 // --- loss and continue ---------------------------------------------------------------------
 
 void GamePlayCTl::Lose() {
-    if (IsContinue_) {
-        IsContinue_ = false;
+    if (rules.Lose() == RunRules::Loss::OfferContinue)
         CoroTimeCoutDown_ = StartRoutine(TimeCountDown_());
-    } else {
-        Invoke([this] { ShowPnlEndGame(); }, 0.5f);
-    }
+    else
+        Invoke([this] { ShowPnlEndGame(); }, RunTuning::kEndPanelDelay);
 }
 
 engine::Routine GamePlayCTl::TimeCountDown_() {
-    float time = 13;
-    co_await engine::WaitSeconds{0.5f};
-    SetActive(PnlContinue_, true);
-    SetActive(BtnNoThank_, false);
-    const float step = 1.0f / (time * 2);
-    if (CircleCountDown_) CircleCountDown_->SetFillAmount(1);
-    if (TxtScoreNow_) TxtScoreNow_->SetText("[b]" + std::to_string(Score));
+    ContinueCountdown countdown;
+    co_await engine::WaitSeconds{ContinueCountdown::kOpenDelay};
+    PnlContinue_->SetActive(true);
+    BtnNoThank_->SetActive(false);
+    CircleCountDown_->SetFillAmount(countdown.fill());
+    TxtScoreNow_->SetText("[b]" + std::to_string(Score));
     while (true) {
-        if (time <= 0) {
+        if (countdown.finished()) {
             CoroTimeCoutDown_ = {};
             ShowPnlEndGame();
             co_return;
         }
-        co_await engine::WaitSeconds{0.5f};
-        time -= 0.5f;
-        if (time == 11) SetActive(BtnNoThank_, true);
-        PlaySound(time == float(int(time)) ? SoundTik_ : SoundTok_);
-        if (CircleCountDown_) CircleCountDown_->SetFillAmount(CircleCountDown_->fillAmount() - step);
+        co_await engine::WaitSeconds{ContinueCountdown::kStep};
+        const ContinueCountdown::Step step = countdown.Advance();
+        if (step.showDecline) BtnNoThank_->SetActive(true);
+        PlaySound(step.wholeSecond ? SoundTik_ : SoundTok_);
+        CircleCountDown_->SetFillAmount(step.fill);
     }
 }
 
 void GamePlayCTl::ShowPnlEndGame() {
-    SetActive(PnlEndGame_, true);
-    SetActive(PnlContinue_, false);
-    ++runsEnded;
-    if (mainMenu) {
-        mainMenu->SetEndGame(Stage_, Score);
-        mainMenu->CheckIfEnoughMoneyToBuyKnife();
-    }
+    PnlEndGame_->SetActive(true);
+    PnlContinue_->SetActive(false);
+    rules.EndRun();
+    mainMenu->SetEndGame(Stage_, Score);
+    mainMenu->CheckIfEnoughMoneyToBuyKnife();
     if (auto* bridge = Bridge()) bridge->ShowIntersitialAd();
 }
 
@@ -81,69 +79,60 @@ void GamePlayCTl::NoThank() {
     if (CoroTimeCoutDown_) StopRoutine(CoroTimeCoutDown_);
     CoroTimeCoutDown_ = {};
     ShowPnlEndGame();
-    if (mainMenu) mainMenu->PlaySoundButton_();
+    mainMenu->PlaySoundButton_();
 }
 
 void GamePlayCTl::WacthVideoToContinue() {
     if (auto* bridge = Bridge()) bridge->ShowRewardedAd([this] { ContinueReward(); });
-    if (mainMenu) mainMenu->PlaySoundButton_();
+    mainMenu->PlaySoundButton_();
 }
 
 void GamePlayCTl::ContinueReward() {
     // Only while the offer is on the screen: a reward arriving after the run ended (its results
     // are written) or a second one would bring a knife back behind the end panel or into a hand
     // that holds one.
-    if (!PnlContinue_ || !PnlContinue_->activeInHierarchy()) {
+    if (!PnlContinue_->activeInHierarchy()) {
         engine::Log::Warn("Continue reward arrived with no continue offer open; ignored");
         return;
     }
-    HeathBar += 1;
+    rules.Continue();
     SetHeathKnifeBar(HeathBar);
     if (CoroTimeCoutDown_) StopRoutine(CoroTimeCoutDown_);
     CoroTimeCoutDown_ = {};
-    SetActive(PnlContinue_, false);
+    PnlContinue_->SetActive(false);
     InstantiateKnife();
 }
 
 // --- boss ------------------------------------------------------------------------------------
 
 void GamePlayCTl::BossDefeated_() {
-    bossSequence_ = true;
+    rules.BossDefeated();
     PlaySound(SoundBossDf_);
-    if (tweenPositionKnifeDefeated_) {
-        tweenPositionKnifeDefeated_->gameObject().SetActive(true);
-        tweenPositionKnifeDefeated_->from = {-469, 1049, 0};
-        tweenPositionKnifeDefeated_->to = {-73, 362, 0};
-        Restart(tweenPositionKnifeDefeated_);
-    }
-    if (tweenLettersKnifeDefeated_) {
-        tweenLettersKnifeDefeated_->gameObject().SetActive(true);
-        Restart(tweenLettersKnifeDefeated_);
-    }
+    tweenPositionKnifeDefeated_->gameObject().SetActive(true);
+    tweenPositionKnifeDefeated_->from = HudTuning::kBannerIn;
+    tweenPositionKnifeDefeated_->to = HudTuning::kBannerRest;
+    Restart(*tweenPositionKnifeDefeated_);
+    tweenLettersKnifeDefeated_->gameObject().SetActive(true);
+    Restart(*tweenLettersKnifeDefeated_);
     StartRoutine(enableBossDefeated());
-    Invoke([this] { ActivePnlBossDF_(); }, 2.5f);
+    Invoke([this] { ActivePnlBossDF_(); }, RunTuning::kBossPanelDelay);
 }
 
 engine::Routine GamePlayCTl::enableBossDefeated() {
-    co_await engine::WaitSeconds{1.2f};
-    if (tweenLettersKnifeDefeated_) tweenLettersKnifeDefeated_->gameObject().SetActive(false);
-    if (tweenPositionKnifeDefeated_) {
-        tweenPositionKnifeDefeated_->from = {-73, 362, 0};
-        tweenPositionKnifeDefeated_->to = {544, -707, 0};
-        Restart(tweenPositionKnifeDefeated_);
-    }
+    co_await engine::WaitSeconds{RunTuning::kBannerSeconds};
+    tweenLettersKnifeDefeated_->gameObject().SetActive(false);
+    tweenPositionKnifeDefeated_->from = HudTuning::kBannerRest;
+    tweenPositionKnifeDefeated_->to = HudTuning::kBannerOut;
+    Restart(*tweenPositionKnifeDefeated_);
 }
 
 void GamePlayCTl::ActivePnlBossDF_() {
-    SetActive(PnlBossDF_, true);
-    multiplierPaid_ = false;
-    engine::Random& random = scene().random();
-    CoinUCanGet_ = random.Range(5, 8);
-    if (TxtCoinUGet_) TxtCoinUGet_->SetText(engine::Localization::Get("You got") + " " + std::to_string(CoinUCanGet_));
-    if (mainMenu) mainMenu->SetCoin(CoinUCanGet_);
-    XCoin_ = random.Range(2, 4);
-    if (TxtXCoin_) TxtXCoin_->SetText("X" + std::to_string(XCoin_) + " " + engine::Localization::Get("Coins"));
-    SetActive(BtnXCoin, true);
+    PnlBossDF_->SetActive(true);
+    rules.OpenBossPanel(scene().random());
+    TxtCoinUGet_->SetText(engine::Localization::Get("You got") + " " + std::to_string(CoinUCanGet_));
+    mainMenu->SetCoin(CoinUCanGet_);
+    TxtXCoin_->SetText("X" + std::to_string(XCoin_) + " " + engine::Localization::Get("Coins"));
+    BtnXCoin->SetActive(true);
 }
 
 void GamePlayCTl::XCoinWatchVideo() {
@@ -151,73 +140,62 @@ void GamePlayCTl::XCoinWatchVideo() {
 }
 
 void GamePlayCTl::XCoinReward() {
-    if (multiplierPaid_) {
+    const std::optional<RunRules::MultiplierPay> pay = rules.PayMultiplier();
+    if (!pay) {
         engine::Log::Warn("Multiplier reward for this boss already paid; ignored");
         return;
     }
-    multiplierPaid_ = true;
-    SetActive(BtnXCoin, false);
-    if (mainMenu) mainMenu->SetCoin(CoinUCanGet_ * XCoin_);
-    SetActive(PnlBossDF_, false);
+    BtnXCoin->SetActive(false);
+    mainMenu->SetCoin(pay->coins);
+    PnlBossDF_->SetActive(false);
     // Paid after the player already went on: the coins count, the column moves only once.
-    if (!bossSequence_) {
+    if (!pay->moveOn) {
         engine::Log::Warn("Multiplier reward arrived after the boss panel was left; coins paid only");
         return;
     }
-    bossSequence_ = false;
     StartDelayNextTurn(0);
 }
 
 void GamePlayCTl::ContinueBossDF() {
     if (auto* bridge = Bridge()) bridge->ShowIntersitialAd();
-    SetActive(PnlBossDF_, false);
-    bossSequence_ = false;
+    PnlBossDF_->SetActive(false);
+    rules.LeaveBossPanel();
     StartDelayNextTurn(0);
 }
 
 void GamePlayCTl::EffectBossFight() {
     PlaySound(SoundBossFi_);
     for (engine::TweenPosition* t : tweenPositionsTxt) {
-        if (!t) continue;
         t->gameObject().SetActive(true);
-        Restart(t);
+        Restart(*t);
     }
+    // The pieces' paths (from the right, index 0, and from the left, index 1) are the screen
+    // layout's.
     for (std::size_t i = 0; i < LeftRighttweenPositions.size(); ++i) {
-        engine::TweenPosition* position = LeftRighttweenPositions[i];
-        if (!position) continue;
-        if (i == 0) {
-            position->from = {599, 310, 0};
-            position->to = {-7.900097f, 93.9f, 0};
-        } else if (i == 1) {
-            position->from = {-599, 310, 0};
-            position->to = {9, 82.00001f, 0};
-        }
-        position->gameObject().SetActive(true);
-        engine::TweenRotation* rotation = i < LeftRighttweenRotation.size() ? LeftRighttweenRotation[i] : nullptr;
-        engine::TweenScale* scale = i < LeftRighttweenScale.size() ? LeftRighttweenScale[i] : nullptr;
-        position->ResetToBeginning();
-        if (rotation) rotation->ResetToBeginning();
-        if (scale) scale->ResetToBeginning();
-        if (rotation) rotation->SetEnabled(true);
-        if (scale) scale->SetEnabled(true);
-        position->SetEnabled(true);
+        engine::TweenPosition& position = *LeftRighttweenPositions[i];
+        engine::TweenRotation& rotation = *LeftRighttweenRotation[i];
+        engine::TweenScale& scale = *LeftRighttweenScale[i];
+        position.gameObject().SetActive(true);
+        position.ResetToBeginning();
+        rotation.ResetToBeginning();
+        scale.ResetToBeginning();
+        rotation.SetEnabled(true);
+        scale.SetEnabled(true);
+        position.SetEnabled(true);
     }
     StartRoutine(UnEnable_());
 }
 
 engine::Routine GamePlayCTl::UnEnable_() {
-    co_await engine::WaitSeconds{2.5f};
-    for (engine::TweenPosition* t : tweenPositionsTxt)
-        if (t) t->gameObject().SetActive(false);
-    for (engine::TweenPosition* t : LeftRighttweenPositions)
-        if (t) t->gameObject().SetActive(false);
+    co_await engine::WaitSeconds{RunTuning::kIntroSeconds};
+    for (engine::TweenPosition* t : tweenPositionsTxt) t->gameObject().SetActive(false);
+    for (engine::TweenPosition* t : LeftRighttweenPositions) t->gameObject().SetActive(false);
 }
 
 // --- knife bars --------------------------------------------------------------------------------
 
 void GamePlayCTl::CollectBarCells() {
     auto collect = [](engine::GameObject* grid, std::vector<engine::Sprite*>& out) {
-        if (!grid) return;
         for (engine::Transform* child : grid->transform().children())
             if (auto* sprite = child->gameObject().GetComponent<engine::Sprite>()) out.push_back(sprite);
     };
@@ -231,7 +209,7 @@ void GamePlayCTl::SetSpriteKnifeBar(const std::string& nameSprite) {
         for (engine::Sprite* cell : *cells) {
             cell->SetSpriteName(nameSprite);
             cell->MakePixelPerfect();
-            cell->transform().SetLocalScale({0.25f, 0.25f, 0});
+            cell->transform().SetLocalScale({HudTuning::kBarCellScale, HudTuning::kBarCellScale, 0});
         }
 }
 
@@ -250,51 +228,43 @@ void GamePlayCTl::SetHeathDFBar(int heath) { ShowLastCells(AllKnifeBarDF_, heath
 // --- stage dots ----------------------------------------------------------------------------------
 
 namespace {
-engine::Sprite* DotSprite(engine::GameObject* dot) { return dot ? dot->GetComponent<engine::Sprite>() : nullptr; }
+engine::Sprite& DotSprite(engine::GameObject* dot) { return *dot->GetComponent<engine::Sprite>(); }
 }  // namespace
 
 void GamePlayCTl::ResetDot() {
-    for (std::size_t i = 1; i <= 3 && i < AllDots_.size(); ++i)
-        if (auto* s = DotSprite(AllDots_[i])) s->SetSpriteName("Dot");
-    if (AllDots_.size() > 4) {
-        if (auto* s = DotSprite(AllDots_[4])) s->SetColor(kWhite);
-        AllDots_[4]->transform().SetLocalPosition({120, 0, 0});
-    }
-    for (engine::GameObject* dot : AllDots_) SetActive(dot, true);
-    if (TxtStage_) TxtStage_->SetColor(kWhite);
+    for (std::size_t i = 1; i <= 3; ++i) DotSprite(AllDots_[i]).SetSpriteName("Dot");
+    DotSprite(AllDots_[4]).SetColor(labelColor);
+    AllDots_[4]->transform().SetLocalPosition(HudTuning::kBossDotRest);
+    for (engine::GameObject* dot : AllDots_) dot->SetActive(true);
+    TxtStage_->SetColor(labelColor);
 }
 
 void GamePlayCTl::MarkDots(int finishedTurn) {
-    if (AllDots_.size() < 5) return;
     if (finishedTurn <= 3) {
         engine::GameObject* dot = AllDots_[std::size_t(std::max(0, finishedTurn))];
-        if (auto* s = DotSprite(dot)) s->SetSpriteName("DotDone");
-        Restart(dot->GetComponent<engine::TweenScale>());
+        DotSprite(dot).SetSpriteName("DotDone");
+        Restart(*dot->GetComponent<engine::TweenScale>());
         return;
     }
     engine::GameObject* boss = AllDots_[4];
-    if (auto* s = DotSprite(boss)) s->SetColor(kBossRed);
-    Restart(boss->GetComponent<engine::TweenScale>());
-    if (auto* move = boss->GetComponent<engine::TweenPosition>()) {
-        move->from = {120, 0, 0};
-        move->to = {50, 0, 0};
-        Restart(move);
-    }
-    for (std::size_t i = 0; i < 4; ++i) SetActive(AllDots_[i], false);
+    DotSprite(boss).SetColor(bossColor);
+    Restart(*boss->GetComponent<engine::TweenScale>());
+    auto& move = *boss->GetComponent<engine::TweenPosition>();
+    move.from = HudTuning::kBossDotRest;
+    move.to = HudTuning::kBossDotBoss;
+    Restart(move);
+    for (std::size_t i = 0; i < 4; ++i) AllDots_[i]->SetActive(false);
 }
 
 void GamePlayCTl::WrapDots() {
-    if (AllDots_.size() < 5) return;
-    for (std::size_t i = 1; i <= 3; ++i)
-        if (auto* s = DotSprite(AllDots_[i])) s->SetSpriteName("Dot");
-    if (auto* s = DotSprite(AllDots_[4])) s->SetColor(kWhite);
-    for (engine::GameObject* dot : AllDots_) SetActive(dot, true);
-    if (TxtStage_) TxtStage_->SetColor(kWhite);
-    if (auto* move = AllDots_[4]->GetComponent<engine::TweenPosition>()) {
-        move->from = {50, 0, 0};
-        move->to = {120, 0, 0};
-        Restart(move);
-    }
+    for (std::size_t i = 1; i <= 3; ++i) DotSprite(AllDots_[i]).SetSpriteName("Dot");
+    DotSprite(AllDots_[4]).SetColor(labelColor);
+    for (engine::GameObject* dot : AllDots_) dot->SetActive(true);
+    TxtStage_->SetColor(labelColor);
+    auto& move = *AllDots_[4]->GetComponent<engine::TweenPosition>();
+    move.from = HudTuning::kBossDotBoss;
+    move.to = HudTuning::kBossDotRest;
+    Restart(move);
 }
 
 }  // namespace gameplay

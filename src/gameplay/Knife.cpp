@@ -3,7 +3,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Pool.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Tween.h"
@@ -16,6 +15,7 @@
 #include "gameplay/Coin.h"
 #include "gameplay/Func.h"
 #include "gameplay/GamePlayCTl.h"
+#include "gameplay/KnifeFlight.h"
 #include "gameplay/MenuLink.h"
 
 namespace gameplay {
@@ -91,15 +91,12 @@ void Knife::Stop(engine::Transform* parent) {
 
 void Knife::Down() {
     LookUp();
-    engine::Random& random = scene().random();
     if (rigi_) {
+        const KnifeLaunch fall = DrawFall(scene().random());
         rigi_->SetKinematic(false);
-        const float r = random.Range(-45.0f, 45.0f);
-        rigi_->SetAngularVelocity({r, 0, r});
+        rigi_->SetAngularVelocity(fall.angularVelocity);
         rigi_->SetConstraints(RigidbodyConstraints::None);
-        const float p = random.Range(-1.0f, 1.1f);
-        const float q = random.Range(-1.0f, 1.1f);
-        rigi_->AddForce(engine::Vec3(p, 0, q) * 5.0f, engine::ForceMode::Impulse);
+        rigi_->AddForce(fall.impulse, engine::ForceMode::Impulse);
         rigi_->SetUseGravity(true);
     }
     if (collider_) collider_->SetEnabled(false);
@@ -182,16 +179,12 @@ void Knife::Decide(const PendingContact& contact) {
     const engine::Vec3 point = contact.point;
     if (contact.kind == PendingContact::Kind::Knife) {
         IsHitKnife_ = true;
-        engine::Random& random = scene().random();
         if (rigi_) {
+            const KnifeLaunch clash = DrawClash(scene().random());
             rigi_->SetKinematic(false);
             rigi_->SetConstraints(RigidbodyConstraints::None);
-            const float a = random.Range(0.0f, 180.0f);
-            const float r = random.Range(180.0f, 360.0f);
-            rigi_->SetAngularVelocity({a, r, r});
-            const float p = random.Range(-1.0f, 1.1f);
-            const float q = random.Range(-1.0f, 1.0f);
-            rigi_->AddForce(engine::Vec3(p, q, -1) * 10.0f * 2.0f, engine::ForceMode::Impulse);
+            rigi_->SetAngularVelocity(clash.angularVelocity);
+            rigi_->AddForce(clash.impulse, engine::ForceMode::Impulse);
         }
         if (collider_) collider_->SetEnabled(false);
         if (rigi_) rigi_->SetUseGravity(true);

@@ -19,6 +19,16 @@ engine::Result<void> GameAssets::Load(const std::filesystem::path& assets) {
     auto sceneData = LoadSceneData(assets / "scene.json");
     if (!sceneData) return Fail::Fail(sceneData.error());
     data = std::move(sceneData).value();
+    auto loadedScreens = LoadScreens(assets / "ui");
+    if (!loadedScreens) return Fail::Fail(loadedScreens.error());
+    screens = std::move(loadedScreens).value();
+    const ui::LayoutNode* title = screens.Find("TxtTitle");
+    const ui::LayoutNode* stage = screens.Find("TxtStage");
+    if (!title || !stage || title->fitWidth <= 0 || stage->fitWidth <= 0)
+        return Fail::Fail("ui: TxtTitle and TxtStage must be labels with a \"fitWidth\"");
+    data.text.titleY = title->pos.y;
+    data.text.titleMaxWidth = title->fitWidth;
+    data.text.stageMaxWidth = stage->fitWidth;
     const std::filesystem::path art = assets / "art";
     auto catalog = art::KnifeCatalog::Load(art / "knives.json");
     if (!catalog) return Fail::Fail(catalog.error());

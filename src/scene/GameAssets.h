@@ -1,5 +1,6 @@
 #pragma once
-// GameAssets: owns what the built scene shares for its whole life: the scene data, the art (knife
+// GameAssets: owns what the built scene shares for its whole life: the scene data, the screen
+// layouts, the art (knife
 // designs and models, wheel looks, apple, effects, sounds), the prefabs and the object pool.
 // Lives on the scene's "Game" object; reached with Of(scene). Main thread only.
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "engine/core/Pool.h"
 #include "engine/storage/ArtCache.h"
 #include "engine/storage/Result.h"
+#include "scene/Hud.h"         // Screens
 #include "scene/SceneData.h"
 #include "scene/art/AppleArt.h"
 #include "scene/art/EffectLibrary.h"
@@ -25,6 +27,7 @@ public:
     std::unique_ptr<engine::ArtCache> artCache;
     std::uint64_t artKey = 0;
     SceneData data;
+    Screens screens;   ///< the theme and the screen layouts of assets/ui/
     std::unique_ptr<art::KnifeCatalog> knifeCatalog;
     std::unique_ptr<art::KnifeArt> knives;
     std::unique_ptr<art::WheelArtLibrary> wheels;
@@ -34,8 +37,8 @@ public:
     engine::Prefabs prefabs;
     std::unique_ptr<engine::Pool> pool;
 
-    /// Reads scene.json and everything under art/ from `assets` and opens the art cache; the
-    /// error names the file and member at fault.
+    /// Reads scene.json, the screens under ui/ and everything under art/ from `assets` and opens
+    /// the art cache; the error names the file and member at fault.
     engine::Result<void> Load(const std::filesystem::path& assets);
     /// A sound by name (nullptr for an unknown one).
     engine::AudioClipPtr Sound(const char* name) const;

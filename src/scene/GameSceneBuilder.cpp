@@ -30,6 +30,7 @@
 #include "gameplay/Circle.h"
 #include "gameplay/Func.h"
 #include "gameplay/GamePlayCTl.h"
+#include "gameplay/GameplayTuning.h"
 #include "menus/MainMenu.h"
 #include "scene/GameAssets.h"
 #include "scene/GameState.h"
@@ -53,7 +54,7 @@ const Vec3 kPoolRootPosition{0, -2.6f, 30};
 const Vec3 kPoolRootEuler{-90, 0, 0};
 /// The hand, in pool-root units: level with the knives stuck in the current wheel, near the
 /// bottom of the screen.
-const Vec3 kHandPosition{0, 1.0f + kKnifePlane * 300.0f, 7.7f};
+const Vec3 kHandPosition{0, gameplay::FieldTuning::kColumnTopY + kKnifePlane * gameplay::FieldTuning::kWheelScale, 7.7f};
 const Vec3 kCameraPosition{0, 0, -1.9f};
 /// World depth behind the pool root where the view ends: between the current wheel (local y 1)
 /// and the next one (local y -4), clear of both wheels' knives and apples.
@@ -216,7 +217,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     GameObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.transform().SetPosition(kCameraPosition);
     auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.orthographicSize = 7.5f;
+    camera.orthographicSize = gameplay::FieldTuning::kCameraHalfHeight;
     camera.clear = engine::CameraClear::Gradient;
     camera.gradientTop = data.background.top;
     camera.gradientBottom = data.background.bottom;
@@ -283,16 +284,25 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     g.SoundBossDf_ = assetsHolder.Sound("bossDefeated");
     menu.gamePlay = &g;
 
-    HudActions actions;
-    actions.noThank = [&g] { g.NoThank(); };
-    actions.watchVideoToContinue = [&g] { g.WacthVideoToContinue(); };
-    actions.xCoinVideo = [&g] { g.XCoinWatchVideo(); };
-    actions.continueBoss = [&g] { g.ContinueBossDF(); };
-    actions.replay = [&menu] { menu.ReplayGame(); };
-    actions.home = [&menu] { menu.BackHome(); };
-    actions.play = [&menu] { menu.PlayGame(); };
-    actions.playChallenges = [&menu] { menu.PlayGameChallenges(); };
-    Hud hud = BuildHud(scene, data, actions);
+    const ui::Theme& theme = assetsHolder.screens.theme;
+    if (auto colours = theme.Require({"white", "bossRed"}); !colours) {
+        engine::Log::Error("The game cannot start: " + colours.error());
+        return false;
+    }
+    g.labelColor = theme.Color("white");
+    g.bossColor = theme.Color("bossRed");
+    engine::UiActions actions;
+    g.BindActions(actions);
+    actions.Add({{"ReplayGame", [&menu] { menu.ReplayGame(); }},
+                 {"BackHome", [&menu] { menu.BackHome(); }},
+                 {"PlayGame", [&menu] { menu.PlayGame(); }},
+                 {"PlayGameChallenges", [&menu] { menu.PlayGameChallenges(); }}});
+    auto builtHud = BuildHud(scene, assetsHolder.screens, actions, data.knifeBarCells);
+    if (!builtHud) {
+        engine::Log::Error("The game cannot start: " + builtHud.error());
+        return false;
+    }
+    Hud& hud = builtHud.value();
     g.TxtScore_ = hud.txtScore;
     g.TxtStage_ = hud.txtStage;
     g.AllDots_ = hud.dots;
@@ -334,7 +344,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     // wheel will stand.
     if (auto* wheel = assetsHolder.pool->Spawn(WheelPrefab(0), &poolRoot.transform(), {0, 1, 0})
                           .GetComponent<gameplay::Circle>()) {
-        wheel->transform().SetLocalScale({300, 300, 300});
+        wheel->transform().SetLocalScale(Vec3(gameplay::FieldTuning::kWheelScale));
         wheel->SpawnCircle(1, engine::AnimationCurve::Linear(), data.tweens.menuWheelSeconds, 9, 360,
                            {30, 150, 270}, KnifePrefab(0), {90}, "Apple", engine::TweenStyle::Loop);
         wheel->RoateCircle();
@@ -373,7 +383,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
         bot.challengesShare = data.autoplay.challengesShare;
         bot.giveUpSeconds = data.autoplay.giveUpSeconds;
         bot.lookSeconds = data.autoplay.lookSeconds;
-        bot.wheelRadius = kWheelRadius * 300.0f;
+        bot.wheelRadius = kWheelRadius * gameplay::FieldTuning::kWheelScale;
     }
     engine::AddStateMember(scene, "game", [&g] { return GameStateJson(g); });
 

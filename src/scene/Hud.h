@@ -1,10 +1,19 @@
 #pragma once
-// The screens of a run, built on one canvas: the heads-up display (score, stage label, five
-// stage dots, the knife bar and its outline, coins), the continue panel with its countdown ring,
-// the end panel, the boss-defeated banner and panel, the boss-fight intro, and the start panel.
-// Positions are canvas pixels (720 x 1280, origin at the centre, +y up). Main thread only.
-#include <functional>
+// The screens of a run, built on one canvas from the layouts in assets/ui/ (see its README):
+// the heads-up display (score, stage label, five stage dots, the knife bar and its outline,
+// coins), the boss-fight intro and the boss-defeated banner, the continue panel with its
+// countdown ring, the end panel, the boss panel, and the start panel. This file keeps only the
+// binding: which files make the screens, and the references the controllers hold, found by
+// object name. Positions are canvas pixels (720 x 1280, origin at the centre, +y up).
+// Main thread only.
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include "engine/storage/Result.h"
+#include "engine/ui/UiActions.h"
+#include "scene/ui/ScreenBuilder.h"
+#include "scene/ui/ScreenLayout.h"
 
 namespace engine {
 class GameObject;
@@ -20,16 +29,27 @@ class TweenScale;
 
 namespace scene {
 
-struct SceneData;
+/// The screen files under assets/ui/, in drawing order (a later screen draws over an earlier
+/// one at equal depth). Screens added by other parts of the game go in this list.
+inline constexpr const char* kScreenFiles[] = {"hud.json", "boss_intro.json", "continue.json", "end.json",
+                                               "boss.json", "start.json"};
 
-/// What the panels' buttons call.
-struct HudActions {
-    std::function<void()> noThank, watchVideoToContinue, replay, home, xCoinVideo, continueBoss, play, playChallenges;
+/// The theme and the screen layouts, read at start (so that a layout edit needs no rebuild).
+struct Screens {
+    ui::Theme theme;
+    std::vector<ui::ScreenLayout> layouts;
+    /// The first object named `name` in any layout, in file order; nullptr when there is none.
+    const ui::LayoutNode* Find(std::string_view name) const;
 };
+
+/// Reads theme.json and every file of kScreenFiles from `uiDir`; the error names the file and
+/// the JSON path at fault.
+engine::Result<Screens> LoadScreens(const std::filesystem::path& uiDir);
 
 /// References into the built screens.
 struct Hud {
     engine::GameObject* canvas = nullptr;
+    ui::ScreenObjects objects;                 ///< every built object by name
     engine::GameObject* pnlGamePlayUi = nullptr;
     engine::GameObject* pnlMainMenu = nullptr;
     engine::Label* txtScore = nullptr;
@@ -60,14 +80,14 @@ struct Hud {
     std::vector<engine::TweenScale*> introScales;
 };
 
-/// Cells of each knife bar.
-inline constexpr int kDefaultBarCells = 12;
-
 /// Adds the sprites the screens use beyond the standard ones ("Dot", "DotDone", "DotBoss",
 /// "Ribbon") to `atlas`.
 void AddHudSprites(engine::SpriteAtlas& atlas);
 
-/// Builds every screen. `barCells` cells per knife bar.
-Hud BuildHud(engine::Scene& scene, const SceneData& data, const HudActions& actions);
+/// Builds every screen of `screens` on a new canvas object "UI", binding buttons through
+/// `actions`, and finds the references. `barCells` is the number of cells each knife bar must
+/// hold. Fails, naming what is wrong, on a missing handler, object or component.
+engine::Result<Hud> BuildHud(engine::Scene& scene, const Screens& screens, const engine::UiActions& actions,
+                             int barCells);
 
 }  // namespace scene

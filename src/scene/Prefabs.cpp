@@ -47,8 +47,8 @@ GameObject& BuildWheel(Scene& scene, Transform* parent, int look, GameAssets& as
     const art::WheelParts& art = assets.wheels->Parts(look);
     const art::WheelLook* lookData = assets.wheels->Look(look);
     GameObject& root = scene.CreateObject(WheelPrefab(look), parent);
-    root.transform().SetLocalScale({300, 300, 300});
-    root.SetLayer(9);
+    root.transform().SetLocalScale(Vec3(gameplay::FieldTuning::kWheelScale));
+    root.SetLayer(gameplay::RunTuning::kFirstLayer);
     auto& circle = root.AddComponent<gameplay::Circle>();
     circle.ID = look;
     circle.NameBoss = lookData ? lookData->name : "";
@@ -62,8 +62,8 @@ GameObject& BuildWheel(Scene& scene, Transform* parent, int look, GameAssets& as
     move.curve = EaseOut();
     circle.tweenPosition_ = &move;
     auto& pulse = Disabled(root.AddComponent<engine::TweenScale>());
-    pulse.from = {300, 300, 300};
-    pulse.to = Vec3(300) * data.tweens.pulseScale;
+    pulse.from = Vec3(gameplay::FieldTuning::kWheelScale);
+    pulse.to = Vec3(gameplay::FieldTuning::kWheelScale) * data.tweens.pulseScale;
     pulse.duration = data.tweens.pulseDuration;
     pulse.curve = Bump();
     circle.tweenScale_ = &pulse;
@@ -73,7 +73,7 @@ GameObject& BuildWheel(Scene& scene, Transform* parent, int look, GameAssets& as
                          std::vector<gameplay::PartCircle>& out) {
         for (std::size_t i = 0; i < set.size(); ++i) {
             GameObject& piece = scene.CreateObject(prefix + std::to_string(i), &root.transform());
-            piece.SetLayer(9);
+            piece.SetLayer(gameplay::RunTuning::kFirstLayer);
             // The pieces are modelled round y = 0; the wood stands at its axis offset.
             const Vec3 rest = set[i].centroid + Vec3(0, assets.wheels->settings().axisOffset, 0);
             piece.transform().SetLocalPosition(rest);

@@ -9,18 +9,20 @@
 // world units at scale 1. Main thread only.
 #include <string>
 
+#include "gameplay/GameplayTuning.h"
+
 namespace scene {
 
 class GameAssets;
 
-/// Render layer of knives (wheels and apples use 9 to 13; broken pieces 20).
-inline constexpr int kKnifeLayer = 8;
-inline constexpr int kBrokenLayer = 20;
+/// Render layers of knives and of broken pieces (the gameplay tuning's).
+inline constexpr int kKnifeLayer = gameplay::FieldTuning::kKnifeLayer;
+inline constexpr int kBrokenLayer = gameplay::FieldTuning::kBrokenLayer;
 /// Wheel-local radius of a wheel (its world radius is 300 times this).
 inline constexpr float kWheelRadius = 0.007f;
 /// Wheel-local height (along the wheel's axis) of the plane where the run places knives on a
 /// wheel; the hand stands level with it, and the wood of the wheel's model must enclose it.
-inline constexpr float kKnifePlane = 0.004169774f;
+inline constexpr float kKnifePlane = gameplay::FieldTuning::kKnifePlane;
 /// Height of the wheel's surface collider along its axis: deeper than the model, so that every
 /// knife at the knives' depth meets it.
 inline constexpr float kWallHeight = 0.012f;

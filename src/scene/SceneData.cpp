@@ -102,16 +102,11 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     tw.moveDuration = r.Number(t["moveDuration"], "tweens.moveDuration", tw.moveDuration);
     tw.pulseDuration = r.Number(t["pulseDuration"], "tweens.pulseDuration", tw.pulseDuration);
     tw.pulseScale = r.Number(t["pulseScale"], "tweens.pulseScale", tw.pulseScale);
-    tw.bannerDuration = r.Number(t["bannerDuration"], "tweens.bannerDuration", tw.bannerDuration);
-    tw.introDuration = r.Number(t["introDuration"], "tweens.introDuration", tw.introDuration);
-    tw.dotPulseDuration = r.Number(t["dotPulseDuration"], "tweens.dotPulseDuration", tw.dotPulseDuration);
     tw.knifeSlowScaleDuration = r.Number(t["knifeSlowScaleDuration"], "tweens.knifeSlowScaleDuration", tw.knifeSlowScaleDuration);
     tw.knifeSlowRotationDuration = r.Number(t["knifeSlowRotationDuration"], "tweens.knifeSlowRotationDuration", tw.knifeSlowRotationDuration);
     tw.fieldScaleDuration = r.Number(t["fieldScaleDuration"], "tweens.fieldScaleDuration", tw.fieldScaleDuration);
     tw.menuWheelSeconds = r.Number(t["menuWheelSeconds"], "tweens.menuWheelSeconds", tw.menuWheelSeconds);
     d.knifeBarCells = int(r.Number(j["knifeBarCells"], "knifeBarCells"));
-    d.knifeBarCellHeight = r.Number(j["knifeBarCellHeight"], "knifeBarCellHeight", d.knifeBarCellHeight);
-    if (d.knifeBarCellHeight < 10) r.Fail("knifeBarCellHeight", "must be at least 10 canvas pixels");
     d.throwForce = r.Number(j["throwForce"], "throwForce", d.throwForce);
     const JsonValue ph = j["physics"];
     d.physics.gravity = r.Number(ph["gravity"], "physics.gravity", d.physics.gravity);
@@ -135,16 +130,6 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     d.background.top = r.Colour(bg["top"], "background.top", d.background.top);
     d.background.bottom = r.Colour(bg["bottom"], "background.bottom", d.background.bottom);
     d.background.bossBottom = r.Colour(bg["bossBottom"], "background.bossBottom", d.background.bossBottom);
-    const JsonValue tx = j["text"];
-    TextLayoutSettings& tl = d.text;
-    tl.titleSize = r.Number(tx["titleSize"], "text.titleSize", tl.titleSize);
-    tl.titleY = r.Number(tx["titleY"], "text.titleY", tl.titleY);
-    tl.titleMaxWidth = r.Number(tx["titleMaxWidth"], "text.titleMaxWidth", tl.titleMaxWidth);
-    tl.titleBob = r.Number(tx["titleBob"], "text.titleBob", tl.titleBob);
-    tl.titleBobSeconds = r.Number(tx["titleBobSeconds"], "text.titleBobSeconds", tl.titleBobSeconds);
-    tl.stageMaxWidth = r.Number(tx["stageMaxWidth"], "text.stageMaxWidth", tl.stageMaxWidth);
-    if (tl.titleSize < 8 || tl.titleMaxWidth < 50 || tl.stageMaxWidth < 50 || tl.titleBobSeconds <= 0)
-        r.Fail("text", "needs sizes of at least 8 px, widths of at least 50 px and a positive bob time");
     const JsonValue tr = j["trail"];
     d.trail.spacing = r.Number(tr["spacing"], "trail.spacing", d.trail.spacing);
     d.trail.maxPerFrame = int(r.Number(tr["maxPerFrame"], "trail.maxPerFrame", float(d.trail.maxPerFrame)));

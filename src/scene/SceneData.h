@@ -1,6 +1,6 @@
 #pragma once
 // The scene-set values of the game, read from assets/scene.json: the rotation patterns, the apple
-// angle list, tween durations, the knife bar's size, the play field's lights, text sizes, the
+// angle list, tween durations, the knife bar's cell count, the play field's lights, the
 // knife trail and the tuning of the throw, physics and autoplay. (The looks of wheels, knives, apples, effects and sounds are art: assets/art/.) Loaded once at start; a file that is missing, is not JSON or
 // lacks a member is reported naming the member, and the game does not start.
 #include <filesystem>
@@ -29,9 +29,6 @@ struct TweenSettings {
     float moveDuration = 0.4f;     ///< seconds a wheel takes to move one place up the column
     float pulseDuration = 0.12f;   ///< the wheel's pulse at a landing
     float pulseScale = 1.035f;
-    float bannerDuration = 0.45f;
-    float introDuration = 0.35f;
-    float dotPulseDuration = 0.25f;
     float knifeSlowScaleDuration = 0.75f;
     float knifeSlowRotationDuration = 0.75f;
     float fieldScaleDuration = 2.0f;
@@ -80,14 +77,12 @@ struct BackgroundSettings {
     engine::Color bossBottom = engine::Color::Hex(0x4a1626);   ///< wine, during boss turns
 };
 
-/// Sizes of the screens' text that depend on what the text says (canvas pixels).
+/// Where the screens keep their longest texts (canvas pixels). Not read from scene.json: the
+/// screen layouts (assets/ui/) are their home, and GameAssets copies them here when it loads.
 struct TextLayoutSettings {
-    float titleSize = 78;          ///< size of the start panel's title
-    float titleY = 496;            ///< its height on the canvas (centre of the bob)
-    float titleMaxWidth = 600;     ///< the title is scaled down when it is wider than this
-    float titleBob = 10;           ///< half the height of its idle bob
-    float titleBobSeconds = 1.6f;  ///< one way of the bob
-    float stageMaxWidth = 380;     ///< the stage label (long boss names) shrinks to fit this
+    float titleY = 0;              ///< height of the start panel's title on the canvas
+    float titleMaxWidth = 0;       ///< the title is scaled down when it is wider than this
+    float stageMaxWidth = 0;       ///< the stage label (long boss names) shrinks to fit this
 };
 
 /// The knife's trail: particles laid along the path the knife covered in each frame.
@@ -101,8 +96,7 @@ struct SceneData {
     std::vector<PatternData> bossPatterns;
     std::vector<int> appleAngles;
     TweenSettings tweens;
-    int knifeBarCells = 12;
-    float knifeBarCellHeight = 70;   ///< canvas pixels from one knife icon of the bar to the next
+    int knifeBarCells = 12;          ///< cells of each knife bar; the HUD layout must hold as many
     float throwForce = 75;
     PhysicsSettings physics;
     AutoplaySettings autoplay;

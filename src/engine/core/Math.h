@@ -29,6 +29,18 @@ struct Color {
     friend constexpr bool operator==(const Color&, const Color&) = default;
 };
 
+/// π, and the factors between degrees and radians (angles at our APIs are degrees; the
+/// libraries below take radians).
+inline constexpr float kPi = 3.14159265358979f;
+inline constexpr float kDegToRad = 0.017453292519943295f;
+inline constexpr float kRadToDeg = 57.29577951308232f;
+/// Radians of `degrees`.
+constexpr float Rad(float degrees) { return degrees * kDegToRad; }
+inline Vec3 Rad(const Vec3& degrees) { return degrees * kDegToRad; }
+/// Degrees of `radians`.
+constexpr float Deg(float radians) { return radians * kRadToDeg; }
+inline Vec3 Deg(const Vec3& radians) { return radians * kRadToDeg; }
+
 /// Quaternion from Euler angles in degrees, applied Z, then X, then Y.
 Quat EulerDegrees(const Vec3& degrees);
 /// Euler angles in degrees (each in [0, 360)) of a rotation, inverse of EulerDegrees.

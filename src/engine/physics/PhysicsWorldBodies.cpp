@@ -12,7 +12,6 @@ using namespace physics_detail;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292519943295f;
 
 bool SameScale(const Vec3& a, const Vec3& b) {
     const Vec3 d = glm::abs(a - b);
@@ -224,7 +223,7 @@ void PhysicsWorld::Impl::RebuildRigid(RigidEntry& re) {
     Rigidbody& rb = *re.rb;
     if (!re.body) re.body = std::make_unique<BodyEntry>();
     BodyEntry& b = *re.body;
-    btVector3 linear = ToBt(rb.velocity_), angular = ToBt(rb.angularVelocity_ * kDegToRad);
+    btVector3 linear = ToBt(rb.velocity_), angular = ToBt(Rad(rb.angularVelocity_));
     if (btRigidBody* old = b.rigid()) {
         linear = old->getLinearVelocity();
         angular = old->getAngularVelocity();

@@ -12,8 +12,6 @@ using namespace physics_detail;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292519943295f;
-constexpr float kRadToDeg = 57.29577951308232f;
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -106,7 +104,7 @@ void Rigidbody::SetVelocity(const Vec3& velocity) {
 
 Vec3 Rigidbody::angularVelocity() const {
     if (world_)
-        if (const btRigidBody* body = world_->impl().BodyOf(*this)) return FromBt(body->getAngularVelocity()) * kRadToDeg;
+        if (const btRigidBody* body = world_->impl().BodyOf(*this)) return Deg(FromBt(body->getAngularVelocity()));
     return angularVelocity_;
 }
 
@@ -114,7 +112,7 @@ void Rigidbody::SetAngularVelocity(const Vec3& degreesPerSecond) {
     if (isKinematic_ || !Finite(degreesPerSecond)) return;
     if (world_)
         if (btRigidBody* body = world_->impl().BodyOf(*this)) {
-            body->setAngularVelocity(ToBt(degreesPerSecond * kDegToRad) * body->getAngularFactor());
+            body->setAngularVelocity(ToBt(Rad(degreesPerSecond)) * body->getAngularFactor());
             body->activate(true);
             return;
         }

@@ -7,8 +7,6 @@ namespace engine::MeshBuilder {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 float Cross2(const Vec2& o, const Vec2& a, const Vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }

@@ -12,7 +12,6 @@
 namespace engine {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 
 Color Lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};

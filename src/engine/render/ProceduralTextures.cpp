@@ -11,7 +11,6 @@ namespace engine::ProceduralTextures {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 // Value noise on an integer lattice, hashed from the seed: cheap and seamless enough for grain.
 struct Noise {

@@ -6,7 +6,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 float SegmentDistance(const Vec2& p, const Vec2& a, const Vec2& b) {
     const Vec2 ab = b - a;
@@ -107,7 +106,7 @@ void SpriteCanvas::ShadeVertical(float top, float bottom) {
 void SpriteCanvas::Star(const Vec2& c, float outer, float inner, const Color& col) {
     std::vector<Vec2> pts;
     for (int i = 0; i < 10; ++i) {
-        const float a = -3.14159265f / 2 + i * 3.14159265f / 5;
+        const float a = -kPi / 2 + i * kPi / 5;
         const float r = i % 2 == 0 ? outer : inner;
         pts.push_back(c + Vec2(std::cos(a), std::sin(a)) * r);
     }

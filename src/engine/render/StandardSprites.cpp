@@ -8,7 +8,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 const Color kInk(1, 1, 1, 1);   // sprites are white so the UI can tint them
 const Color kLip(0.72f, 0.72f, 0.72f, 1);   // the darker lower edge of raised buttons (tinted)
 

@@ -9,7 +9,7 @@
 
 namespace scene::art {
 
-inline constexpr float kPi = 3.14159265358979f;
+using engine::kPi;
 
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Smooth(float e0, float e1, float x) {

@@ -244,11 +244,11 @@ void KnifeShape::BuildGuard() {
         std::vector<Vec2> pts;
         const Vec2 c(0, 0.18f);
         for (int i = 0; i <= 24; ++i) {
-            const float a = (200.0f + 140.0f * i / 24) * kPi / 180;
+            const float a = engine::Rad(200.0f + 140.0f * i / 24);
             pts.push_back(c + Vec2(std::cos(a), std::sin(a)) * 0.26f);
         }
         for (int i = 24; i >= 0; --i) {
-            const float a = (206.0f + 128.0f * i / 24) * kPi / 180;
+            const float a = engine::Rad(206.0f + 128.0f * i / 24);
             pts.push_back(c + Vec2(std::cos(a), std::sin(a)) * 0.19f);
         }
         guard_.push_back({Normalised(pts), 0.11f, 0.02f});
@@ -319,11 +319,11 @@ void KnifeShape::BuildPommel() {
         std::vector<Vec2> pts;
         const float gap = 28.0f;
         for (int i = 0; i <= 32; ++i) {
-            const float a = (90.0f + gap + (360.0f - 2 * gap) * i / 32) * kPi / 180;
+            const float a = engine::Rad(90.0f + gap + (360.0f - 2 * gap) * i / 32);
             pts.push_back(c + Vec2(std::cos(a), std::sin(a)) * 0.085f);
         }
         for (int i = 32; i >= 0; --i) {
-            const float a = (90.0f + gap + 6 + (360.0f - 2 * gap - 12) * i / 32) * kPi / 180;
+            const float a = engine::Rad(90.0f + gap + 6 + (360.0f - 2 * gap - 12) * i / 32);
             pts.push_back(c + Vec2(std::cos(a), std::sin(a)) * 0.052f);
         }
         pommel_ = {Normalised(pts), 0.1f, 0.02f};

@@ -139,8 +139,8 @@ std::vector<MeshPiece> WheelPieces(const WheelShape& shape, int pieceCount, bool
         MeshPiece piece;
         piece.mesh = m;
         piece.centroid = c3;
-        piece.startDegrees = a0 * 180.0f / kPi;
-        piece.endDegrees = a1 * 180.0f / kPi;
+        piece.startDegrees = engine::Deg(a0);
+        piece.endDegrees = engine::Deg(a1);
         pieces.push_back(std::move(piece));
     }
     return pieces;

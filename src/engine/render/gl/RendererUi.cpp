@@ -19,7 +19,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 // Modes of the UI fragment shader.
 constexpr int kModeRgba = 0;    // texture colour × vertex colour
@@ -308,7 +307,7 @@ void Renderer::DrawUi(const UiDrawList& list) {
                 atlasSize = Vec2(atl.width(), atl.height());
             }
             ui.Use(tex, kModeRgba, q.clip, q.clip ? Scissor(q.clipRect, map) : glm::ivec4(0));
-            const float rad = q.rotationDegrees * kPi / 180.0f;
+            const float rad = Rad(q.rotationDegrees);
             const float cs = std::cos(rad), sn = std::sin(rad);
             const Vec2 h = q.rect.size * 0.5f;
             const float amount = std::clamp(q.fillAmount, 0.0f, 1.0f);
@@ -374,7 +373,7 @@ void Renderer::DrawUi(const UiDrawList& list) {
         FontLibrary::Get().Layout(t.text, px, false, layout);
         if (layout.glyphs.empty()) continue;
         const float inv = 1.0f / map.scale;
-        const float rad = t.rotationDegrees * kPi / 180.0f;
+        const float rad = Rad(t.rotationDegrees);
         const float cs = std::cos(rad), sn = std::sin(rad);
         const glm::ivec4 scissor = t.clip ? Scissor(t.clipRect, map) : glm::ivec4(0);
         const float boxW = t.rect.size.x * map.scale;
