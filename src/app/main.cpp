@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     // The SDK backend is chosen before the scene is built, because the scene's components reach
     // the SDK facade as soon as they start.
     return app.Run([](engine::Scene& scene, const engine::AppOptions& opts) {
-        Pivra::Desktop::UseDesktopSdk(opts.sdk, scene, opts.assetsDir, engine::Files::PersistentDataPath());
+        Pivra::Desktop::UseDesktopSdk(opts.sdk, scene, opts.assetsDir, engine::Files::PersistentDataPath(),
+                                      opts.fixedStep);
         return scene::BuildGame(scene, opts);
     });
 }

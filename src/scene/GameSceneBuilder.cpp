@@ -37,8 +37,8 @@
 #include "scene/Hud.h"
 #include "scene/IconBaker.h"
 #include "scene/Prefabs.h"
+#include "scene/ServicesBuilder.h"
 #include "scene/art/GameSprites.h"
-#include "services/BridgeController.h"
 
 namespace scene {
 
@@ -251,7 +251,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     assetsHolder.pool = std::make_unique<engine::Pool>(scene, assetsHolder.prefabs, poolRoot.transform());
 
     // Services and menu first, so that the run controller finds them.
-    scene.CreateObject("Bridge").AddComponent<Tessaro::Bridge::BridgeController>();
+    BuildServices(scene, options.fixedStep);
     GameObject& menuObject = scene.CreateObject("MainMenu");
     auto& menu = menuObject.AddComponent<menus::MainMenu>();
     menu.audioSource_ = &menuObject.AddComponent<engine::AudioSource>();

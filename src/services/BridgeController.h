@@ -1,39 +1,50 @@
 #pragma once
 // BridgeController: the one door through which the game's screens ask for ads, purchases and
-// social actions. This is the first, small form of the bridge: no ad layer or payment layer is
-// connected yet, so every request is logged with the reason it cannot be served and nothing is
-// paid, shown or bought; callbacks are never invoked. The service layer work extends these same
-// members to route through the service controller.
+// social actions. Each operation writes its fixed log line (which reports success whatever
+// follows: log readers rely on these texts), then forwards to the component that
+// ServiceController::instance holds. A missing service controller or component is logged and
+// the request goes no further; callbacks then never run.
 //
-// Single instance: the first BridgeController to wake claims `instance`; a later one removes
-// itself. Main thread only.
-#include <functional>
+// Social rewards (rate, share, pages) are invoked at once, right after the action starts.
+//
+// Single instance: the first to wake claims `instance` and survives scene loads; a later one
+// removes its own object. Main thread only.
 #include <string>
 
 #include "engine/core/Component.h"
+#include "services/StudioEvents.h"
 
 namespace Tessaro::Bridge {
 
 class BridgeController : public engine::Component {
 public:
-    /// The single bridge, or nullptr before it wakes (callers then get nothing, with a log line).
+    /// The single bridge, or nullptr before it wakes.
     static BridgeController* instance;
 
     void Awake() override;
     void OnDestroy() override;
 
-    /// Asks for the banner ad.
+    /// The banner ad.
     void ShowBannerAd();
-    /// Asks for an interstitial ad.
+    /// An interstitial ad, when one is loaded.
     void ShowIntersitialAd();
-    /// Asks for a rewarded video; `onRewarded` is invoked only when a video has paid its reward.
-    void ShowRewardedAd(std::function<void()> onRewarded);
-    /// Asks to buy `productId`; `onDone` is invoked with the product id only after a payment.
-    void PurchaseProduct(const std::string& productId, std::function<void(const std::string&)> onDone);
+    /// A rewarded video; `onRewarded` is invoked only when the video paid its reward.
+    void ShowRewardedAd(Services::Event onRewarded);
+    /// Buys `productSku`; `onDonePurchaseEvent` is invoked with the product id after payment.
+    void PurchaseProduct(const std::string& productSku, Services::PurchaseEvent onDonePurchaseEvent);
+    void RestorePurchase();
     /// Starts the rating action, then invokes `onRateRewarded` when present.
-    void RateGame(std::function<void()> onRateRewarded = {});
+    void RateGame(Services::Event onRateRewarded = {});
+    /// Shares the game (a screenshot), then invokes `onShareRewarded` when present.
+    void ShareGame(Services::Event onShareRewarded = {});
+    /// Only logs.
+    void PublishHighScore(int score);
+    /// Only logs.
+    void ShowLeaderBoard();
     /// Opens the studio's page, then invokes `onOpenFBRewarded` when present.
-    void ShowFacebook(std::function<void()> onOpenFBRewarded = {});
+    void ShowFacebook(Services::Event onOpenFBRewarded = {});
+    void ShowInstagram(Services::Event onInstaRewarded = {});
+    void ShowTwitter(Services::Event onTwitterRewarded = {});
 
     /// Rewarded videos asked for since start (for the state line and tests).
     int rewardedRequests() const { return rewardedRequests_; }

@@ -7,8 +7,10 @@
 //              asking the player through overlays in `scene`
 //
 // A sandbox file that cannot be used is logged as an error naming the file and the problem, and
-// the run goes on without clients. Main thread, before the SDK facade or an ad unit is first used;
-// `scene` must outlive the run's SDK use.
+// the run goes on without clients. With `settleEachFrame` (fixed-step runs) every frame first
+// waits until the sandbox has raised what it owes, so that a scripted run gets the same answers
+// in the same frames however busy the machine is. Main thread, before the SDK facade or an ad
+// unit is first used; `scene` must outlive the run's SDK use.
 #include <filesystem>
 #include <string_view>
 
@@ -22,6 +24,6 @@ namespace Pivra::Desktop {
 
 /// Returns the backend chosen.
 ClientBackend UseDesktopSdk(std::string_view sdk, engine::Scene& scene, const std::filesystem::path& assetsDir,
-                            const std::filesystem::path& dataDir);
+                            const std::filesystem::path& dataDir, bool settleEachFrame = false);
 
 }  // namespace Pivra::Desktop

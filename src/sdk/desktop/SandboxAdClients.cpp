@@ -56,6 +56,7 @@ void SandboxAd::Show(std::weak_ptr<Sink> sink, std::optional<AdRequest::Kind> sc
     }
     if (!screen) {
         // A banner is shown in place, without asking.
+        if (SandboxPresenter* presenter = sandbox_->presenter()) presenter->ShowBanner(true);
         sandbox_->Deliver([sink] {
             if (auto s = sink.lock()) s->Opened();
         });
@@ -85,15 +86,19 @@ void SandboxAd::Finish(std::weak_ptr<Sink> sink, AdChoice choice, bool rewarded)
         if (!s) return;
         if (choice == AdChoice::Failed) {
             s->Failed(fmt::format("sandbox: {} failed to show", kindName_));
-            return;
+        } else {
+            s->Opened();
+            if (rewarded) s->Started();
+            if (rewarded && choice == AdChoice::Completed) {
+                s->Rewarded(sandbox_->config().rewardType, sandbox_->config().rewardAmount);
+                s->Completed();
+            }
+            s->Closed();
         }
-        s->Opened();
-        if (rewarded) s->Started();
-        if (rewarded && choice == AdChoice::Completed) {
-            s->Rewarded(sandbox_->config().rewardType, sandbox_->config().rewardAmount);
-            s->Completed();
+        if (answers_.refill && answers_.load != AnswerMode::Fail && answers_.load != AnswerMode::Cancel) {
+            loaded_.store(true, std::memory_order_release);
+            s->Loaded();
         }
-        s->Closed();
     });
 }
 
@@ -140,12 +145,16 @@ void SandboxBannerAdClient::ShowAd(Api::AdPosition position) {
 }
 void SandboxBannerAdClient::HideAd() {
     engine::Log::Info("sandbox: hide banner");
+    if (SandboxPresenter* presenter = ad_.sandbox()->presenter()) presenter->ShowBanner(false);
     std::weak_ptr<SandboxAd::Sink> weak = weak_from_this();
     ad_.sandbox()->Deliver([weak] {
         if (auto s = weak.lock()) s->Closed();
     });
 }
-void SandboxBannerAdClient::Destroy() { LogDestroy(); }
+void SandboxBannerAdClient::Destroy() {
+    if (SandboxPresenter* presenter = ad_.sandbox()->presenter()) presenter->ShowBanner(false);
+    LogDestroy();
+}
 
 // ---- interstitial ----
 

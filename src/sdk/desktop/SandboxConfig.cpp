@@ -134,6 +134,10 @@ SandboxConfig SandboxConfig::Parse(std::string_view text, std::string_view sourc
             if (!f->is_object()) r.Fail(where, "must be an object with \"load\" and \"show\"");
             r.Mode(*f, "load", where + ".load", out.load);
             r.Mode(*f, "show", where + ".show", out.show);
+            if (auto g = f->find("refill"); g != f->end()) {
+                if (!g->is_boolean()) r.Fail(where + ".refill", "must be true or false");
+                out.refill = g->get<bool>();
+            }
         };
         ad("banner", c.banner);
         ad("interstitial", c.interstitial);

@@ -30,6 +30,9 @@ public:
 struct AdAnswers {
     AnswerMode load = AnswerMode::Succeed;   ///< Ask counts as Succeed: loads have no screen
     AnswerMode show = AnswerMode::Ask;
+    /// After a show (closed or failed) the next ad is ready again, as the publisher library
+    /// fetches the next one itself; false keeps a shown ad spent until the game loads again.
+    bool refill = true;
 };
 
 struct SandboxConfig {

@@ -33,6 +33,8 @@ public:
     virtual void ShowAdScreen(const AdRequest& request, std::function<void(AdChoice)> done) = 0;
     /// `done(true)` when the player confirms leaving.
     virtual void ShowExitDialog(std::function<void(bool confirm)> done) = 0;
+    /// Shows or hides the banner strip; no answer is asked for.
+    virtual void ShowBanner(bool /*visible*/) {}
 };
 
 }  // namespace Pivra::Desktop

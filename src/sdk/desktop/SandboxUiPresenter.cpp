@@ -35,6 +35,7 @@ const Color kBox = Color::Hex(0x1d1b3f);
 const Color kAccent = Color::Hex(0xff8a00);
 const Color kQuiet = Color::Hex(0x5a5478);
 const Color kWarning = Color::Hex(0xffc83d);
+constexpr float kBannerHeight = 100;
 
 GameObject& Child(engine::Scene& scene, GameObject& parent, const std::string& name, Vec2 at) {
     GameObject& o = scene.CreateObject(name, &parent.transform());
@@ -57,24 +58,59 @@ SandboxUiPresenter::SandboxUiPresenter(engine::Scene& scene) : scene_(scene) {}
 
 SandboxUiPresenter::~SandboxUiPresenter() {
     cancelOpen_ = nullptr;
-    Close();
+    Close(false);
+    covering_ = false;
 }
 
-void SandboxUiPresenter::Close() {
+void SandboxUiPresenter::Close(bool uncover) {
     if (root_ != nullptr) scene_.Destroy(*root_);
     root_ = nullptr;
     openPanel_.clear();
+    if (uncover) SetCovering(false);
+}
+
+void SandboxUiPresenter::SetCovering(bool covering) {
+    if (covering == covering_) return;
+    covering_ = covering;
+    engine::Time& time = scene_.time();
+    if (covering) {
+        coveredTimeScale_ = time.timeScale();
+        time.SetTimeScale(0);
+        scene_.SendApplicationPause(true);
+    } else {
+        if (time.timeScale() == 0) time.SetTimeScale(coveredTimeScale_);
+        scene_.SendApplicationPause(false);
+    }
+}
+
+void SandboxUiPresenter::ShowBanner(bool visible) {
+    if (!visible) {
+        if (banner_ != nullptr) scene_.Destroy(*banner_);
+        banner_ = nullptr;
+        return;
+    }
+    if (banner_ != nullptr) return;
+    GameObject& root = scene_.CreateObject("SdkSandboxBanner");
+    banner_ = &root;
+    root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder - 1);
+    GameObject& strip = Child(scene_, root, "SandboxBannerStrip", {0, -engine::Canvas::kReferenceSize.y / 2 + kBannerHeight / 2});
+    auto& back = strip.AddComponent<engine::Sprite>(engine::Sprites::kWhite);
+    back.SetSize({engine::Canvas::kReferenceSize.x, kBannerHeight});
+    back.SetColor(kBox);
+    Text(scene_, strip, "LblSandboxBanner", {0, 0}, "SDK SANDBOX banner ad", 26, true, kWarning)
+        .SetDepth(1);
 }
 
 void SandboxUiPresenter::Open(const char* panelName, const std::string& title, const std::string& body,
-                              std::vector<Choice> choices, std::function<void()> cancel) {
+                              std::vector<Choice> choices, std::function<void()> cancel, bool covers) {
     if (cancelOpen_) {
         // Answer the request whose overlay is replaced, so that its caller is not left waiting.
         auto previous = std::move(cancelOpen_);
-        Close();
+        Close(false);
         previous();
     }
-    Close();
+    Close(false);
+    SetCovering(covers);
     cancelOpen_ = std::move(cancel);
     openPanel_ = panelName;
 
@@ -133,14 +169,14 @@ void SandboxUiPresenter::ShowPaymentSheet(const SheetRequest& request, std::func
                  {{"BtnSandboxPay", "Pay (sandbox)", true, answer(SheetChoice::Succeed)},
                   {"BtnSandboxFail", "Fail payment", false, answer(SheetChoice::Fail)},
                   {"BtnSandboxCancel", "Cancel", false, answer(SheetChoice::Cancel)}},
-                 answer(SheetChoice::Cancel));
+                 answer(SheetChoice::Cancel), true);
             break;
         case SheetRequest::Kind::CheckPay:
             Open("PnlSdkSandboxPay", fmt::format("Payment check: {}", request.title), "",
                  {{"BtnSandboxPay", "Confirm payment", true, answer(SheetChoice::Succeed)},
                   {"BtnSandboxFail", "Not paid", false, answer(SheetChoice::Fail)},
                   {"BtnSandboxCancel", "Cancel", false, answer(SheetChoice::Cancel)}},
-                 answer(SheetChoice::Cancel));
+                 answer(SheetChoice::Cancel), true);
             break;
         case SheetRequest::Kind::Excode:
             Open("PnlSdkSandboxPay",
@@ -148,7 +184,7 @@ void SandboxUiPresenter::ShowPaymentSheet(const SheetRequest& request, std::func
                  "", {{"BtnSandboxPay", "Accept code", true, answer(SheetChoice::Succeed)},
                       {"BtnSandboxFail", "Refuse code", false, answer(SheetChoice::Fail)},
                       {"BtnSandboxCancel", "Cancel", false, answer(SheetChoice::Cancel)}},
-                 answer(SheetChoice::Cancel));
+                 answer(SheetChoice::Cancel), true);
             break;
     }
 }
@@ -164,14 +200,14 @@ void SandboxUiPresenter::ShowAdScreen(const AdRequest& request, std::function<vo
            answer(AdChoice::Completed)},
           {"BtnSandboxClose", "Close", false, answer(AdChoice::Closed)},
           {"BtnSandboxAdFail", "Fail to show", false, answer(AdChoice::Failed)}},
-         answer(AdChoice::Closed));
+         answer(AdChoice::Closed), true);
 }
 
 void SandboxUiPresenter::ShowExitDialog(std::function<void(bool confirm)> done) {
     Open("PnlSdkSandboxExit", "Exit dialog: leave the game?", "",
          {{"BtnSandboxExitConfirm", "Leave", true, [done] { done(true); }},
           {"BtnSandboxExitCancel", "Stay", false, [done] { done(false); }}},
-         [done] { done(false); });
+         [done] { done(false); }, false);
 }
 
 }  // namespace Pivra::Desktop

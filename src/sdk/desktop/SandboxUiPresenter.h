@@ -8,9 +8,14 @@
 //   ad screen      PnlSdkSandboxAd:   BtnSandboxWatch (watched to the end), BtnSandboxClose,
 //                                     BtnSandboxAdFail
 //   exit dialog    PnlSdkSandboxExit: BtnSandboxExitConfirm, BtnSandboxExitCancel
+//   banner strip   SdkSandboxBanner (a strip along the bottom edge, no buttons)
 //
 // One overlay at a time: a new request first answers the open one as cancelled (closed, for an
-// ad; dismissed, for the exit dialog). Main thread only; `done` runs on the main thread.
+// ad; dismissed, for the exit dialog). While the payment sheet or an ad screen covers the game,
+// the game is paused as an Android activity is when another one covers it: the application's
+// pause is raised (and its resume when the cover goes) and game time stands still (the time
+// scale is 0, then restored). The exit dialog is a dialog over the game and pauses nothing.
+// Main thread only; `done` runs on the main thread.
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,9 +42,13 @@ public:
     void ShowPaymentSheet(const SheetRequest& request, std::function<void(SheetChoice)> done) override;
     void ShowAdScreen(const AdRequest& request, std::function<void(AdChoice)> done) override;
     void ShowExitDialog(std::function<void(bool confirm)> done) override;
+    void ShowBanner(bool visible) override;
 
     /// Name of the open overlay's panel, "" when none is open.
     const std::string& openPanel() const { return openPanel_; }
+    /// True while the payment sheet or an ad screen covers (and pauses) the game.
+    bool covering() const { return covering_; }
+    bool bannerVisible() const { return banner_ != nullptr; }
 
 private:
     struct Choice {
@@ -49,13 +58,18 @@ private:
         std::function<void()> pick;
     };
     void Open(const char* panelName, const std::string& title, const std::string& body,
-              std::vector<Choice> choices, std::function<void()> cancel);
-    void Close();
+              std::vector<Choice> choices, std::function<void()> cancel, bool covers);
+    /// Removes the overlay; `uncover` also ends the pause of a covering one.
+    void Close(bool uncover = true);
+    void SetCovering(bool covering);
 
     engine::Scene& scene_;
     engine::GameObject* root_ = nullptr;
     std::string openPanel_;
     std::function<void()> cancelOpen_;
+    engine::GameObject* banner_ = nullptr;
+    bool covering_ = false;
+    float coveredTimeScale_ = 1;   ///< the time scale to restore when the cover goes
 };
 
 }  // namespace Pivra::Desktop

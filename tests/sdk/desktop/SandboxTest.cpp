@@ -190,7 +190,7 @@ TEST_F(SandboxClients, ExcodeAndExitAnswers) {
 TEST_F(SandboxClients, AdsLoadShowAndReward) {
     auto presenter = std::make_shared<ScriptedPresenter>();
     SandboxConfig config = AssetConfig();
-    config.rewardVideo = {AnswerMode::Succeed, AnswerMode::Ask};
+    config.rewardVideo = {AnswerMode::Succeed, AnswerMode::Ask, false};
     config.interstitial = {AnswerMode::Fail, AnswerMode::Succeed};
     Use(config, presenter);
     Api::RewardVideoAd reward(std::nullopt);

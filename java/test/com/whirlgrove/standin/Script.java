@@ -153,6 +153,71 @@ public final class Script {
         }
     }
 
+    /** Returns once everything handed to the UI thread so far has run. */
+    public static void waitForUiThread() throws InterruptedException {
+        CountDownLatch done = new CountDownLatch(1);
+        Player.runOnUiThread(done::countDown);
+        done.await();
+    }
+
+    /**
+     * {@code threads} threads of the stand-in start together and each makes {@code rounds} rounds
+     * of outcome calls on the kept listeners: "pay" onPaySuccess, onPayFailure(3, "stress") and
+     * onPayCanceled; "excode" onSuccess({"award":1}), onFailure("stress") and onCanceled;
+     * "exit" onExitConfirm and onExitCancel; "rewardVideo" onAdRewarded("coin", 1) and
+     * onAdClosed. Returns when all are done; a failure on any thread is thrown here.
+     */
+    public static void stressOutcomes(int threads, int rounds) throws Throwable {
+        Object pay = kept("pay");
+        Object excode = kept("excode");
+        Object exit = kept("exit");
+        Object ad = kept("rewardVideo");
+        Method paySuccess = method(pay, "onPaySuccess", 0);
+        Method payFailure = method(pay, "onPayFailure", 2);
+        Method payCanceled = method(pay, "onPayCanceled", 0);
+        Method excodeSuccess = method(excode, "onSuccess", 1);
+        Method excodeFailure = method(excode, "onFailure", 1);
+        Method excodeCanceled = method(excode, "onCanceled", 0);
+        Method exitConfirm = method(exit, "onExitConfirm", 0);
+        Method exitCancel = method(exit, "onExitCancel", 0);
+        Method adRewarded = method(ad, "onAdRewarded", 2);
+        Method adClosed = method(ad, "onAdClosed", 0);
+        ExcodeResult award = new ExcodeResult("{\"award\":1}");
+        CountDownLatch start = new CountDownLatch(1);
+        AtomicReference<Throwable> failure = new AtomicReference<>();
+        List<Thread> workers = new ArrayList<>();
+        for (int t = 0; t < threads; t++) {
+            Thread w = new Thread(() -> {
+                try {
+                    start.await();
+                    for (int r = 0; r < rounds; r++) {
+                        paySuccess.invoke(pay);
+                        payFailure.invoke(pay, 3, "stress");
+                        payCanceled.invoke(pay);
+                        excodeSuccess.invoke(excode, award);
+                        excodeFailure.invoke(excode, "stress");
+                        excodeCanceled.invoke(excode);
+                        exitConfirm.invoke(exit);
+                        exitCancel.invoke(exit);
+                        adRewarded.invoke(ad, "coin", 1.0f);
+                        adClosed.invoke(ad);
+                    }
+                } catch (Throwable e) {
+                    failure.compareAndSet(null, e);
+                }
+            }, "standin-outcomes-" + t);
+            workers.add(w);
+            w.start();
+        }
+        start.countDown();
+        for (Thread w : workers) {
+            w.join();
+        }
+        if (failure.get() != null) {
+            throw failure.get();
+        }
+    }
+
     /** Records a call; throws when a failure is scripted for it. Returns the method name. */
     public static String record(String method, Object... args) {
         String message;
