@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "AllocationCounter.h"
+#include "HeadlessGame.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -31,39 +32,9 @@
 
 namespace {
 
-std::string AssetsDir() {
-    if (const char* env = std::getenv("WG_ASSETS_DIR")) return env;
-    return WG_ASSETS_DIR;
-}
-
-/// A headless game as the app builds it, on a fixed 1/60 s clock.
-struct Game {
-    engine::Input input;
-    std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
-    gameplay::GamePlayCTl* game = nullptr;
-
-    explicit Game(std::uint64_t seed = 5) {
-        engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-        engine::MainThread::MarkCurrent();
-        engine::Prefs::DeleteAll();
-        engine::Input::SetCurrent(&input);
-        scene->random().Seed(seed);
-        scene->AddSystem(std::make_unique<engine::InputSystem>(&input));
-        engine::AppOptions options;
-        options.video = engine::VideoMode::Headless;
-        options.fixedStep = true;
-        options.assetsDir = AssetsDir();
-        if (!scene::BuildGame(*scene, options)) std::abort();
-        game = gameplay::GamePlayCTl::instance_;
-    }
-    ~Game() {
-        scene.reset();
-        engine::Input::SetCurrent(nullptr);
-    }
-    void Frame() { scene->RunFrame(1.0 / 60.0); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
+/// The headless game with the moves these figures need.
+struct Game : HeadlessGame {
+    using HeadlessGame::HeadlessGame;
     void Play() {
         menus::MainMenu::instance_->PlayGame();
         Frames(2);

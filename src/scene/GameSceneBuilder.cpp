@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <fmt/format.h>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -12,9 +14,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/StateHash.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Random.h"
 #include "engine/core/WorkerThreads.h"
 #include "engine/core/Tween.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Sprite.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/StateRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -24,6 +30,8 @@
 #include "engine/render/StandardSprites.h"
 #include "engine/storage/Files.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/l10n/Localization.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/Autoplay.h"
 #include "gameplay/CameraFl.h"
@@ -32,12 +40,18 @@
 #include "gameplay/GamePlayCTl.h"
 #include "gameplay/GameplayTuning.h"
 #include "menus/MainMenu.h"
+#include "menus/ShopKnife.h"
+#include "menus/ShowFPS.h"
+#include "menus/Test.h"
+#include "menus/SocialController.h"
 #include "scene/GameAssets.h"
 #include "scene/GameState.h"
 #include "scene/Hud.h"
 #include "scene/IconBaker.h"
+#include "scene/MenuScreens.h"
 #include "scene/Prefabs.h"
 #include "scene/ServicesBuilder.h"
+#include "scene/ShopPanel.h"
 #include "scene/art/GameSprites.h"
 
 namespace scene {
@@ -67,8 +81,8 @@ class Backdrop : public engine::Component {
 public:
     engine::Camera* camera = nullptr;
     gameplay::GamePlayCTl* game = nullptr;
-    Color normal;   ///< the gradient's bottom colour, and what it turns to in boss turns
-    Color boss;
+    Color normal;   ///< the bottom of the background between boss turns
+    Color boss;     ///< and during them
     float blend = 0;
     void Update() override {
         if (!camera || !game) return;
@@ -107,6 +121,43 @@ public:
     }
 };
 
+/// Now and then, while the menu is bare, sends a small cloud of sparks rising past the wheel; each
+/// cloud drifts up and removes itself (menus::Test).
+class MenuFloaters : public engine::Component {
+public:
+    engine::GameObject* panel = nullptr;
+    engine::ParticleSettings settings;
+    float startY = 5.5f;       ///< world y where a cloud starts (below the wheel: +y is down)
+    float depth = 10;          ///< world z of the clouds
+    float everySeconds = 1.6f;
+    void Update() override {
+        if (!panel || !panel->activeInHierarchy()) return;
+        wait_ -= time().deltaTime();
+        if (wait_ > 0) return;
+        wait_ = everySeconds;
+        GameObject& cloud = scene().CreateObject("Floater");
+        const float x = random_.Range(-3.2f, 3.2f);
+        cloud.transform().SetPosition({x, startY, depth});
+        // Turned half a turn about z, so that its up axis points up the screen.
+        cloud.transform().SetEulerAngles({0, 0, 180});
+        cloud.AddComponent<engine::ParticleSystem>(settings).Play();
+        cloud.AddComponent<menus::Test>();
+    }
+
+private:
+    float wait_ = 0.5f;
+    engine::Random random_{7};   ///< its own: decoration never moves the run's random sequence
+};
+
+/// F3 switches the frame-time overlay on and off.
+class FpsToggle : public engine::Component {
+public:
+    menus::ShowFPS* overlay = nullptr;
+    void Update() override {
+        if (overlay && engine::Input::Current().KeyDown(engine::Key::F3)) overlay->SetEnabled(!overlay->enabled());
+    }
+};
+
 gameplay::GamePlayCTl::CircleDataRotation ToRotation(const PatternData& p) {
     gameplay::GamePlayCTl::CircleDataRotation r;
     std::vector<engine::Keyframe> keys;
@@ -141,6 +192,7 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         engine::RegisterStandardSprites(atlas);
         art::RegisterGameSprites(atlas);
         AddHudSprites(atlas);
+        AddMenuSprites(atlas);
         assets.knives->RegisterIcons(atlas, now);
         const art::KnifeArtSettings& icons = assets.knives->settings();
         atlas.Reserve(int(later.size()) * 2, icons.iconWidth, icons.iconHeight);
@@ -193,6 +245,9 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
                            " problems in the game data (listed above)");
         return false;
     }
+
+    // Labels that show a term ask the localization table for it.
+    engine::Label::SetTermResolver([](std::string_view term) { return engine::Localization::Get(term); });
 
     // Systems.
     auto& physics = scene.AddSystem(std::make_unique<engine::PhysicsWorld>());
@@ -252,10 +307,19 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
 
     // Services and menu first, so that the run controller finds them.
     BuildServices(scene, options.fixedStep);
+    // The social component sits under the service controller, which finds it there.
+    engine::GameObject* serviceRoot = scene.Find("ServiceController");
+    scene.CreateObject("SocialController", serviceRoot ? &serviceRoot->transform() : nullptr)
+        .AddComponent<menus::SocialController>();
     GameObject& menuObject = scene.CreateObject("MainMenu");
     auto& menu = menuObject.AddComponent<menus::MainMenu>();
     menu.audioSource_ = &menuObject.AddComponent<engine::AudioSource>();
-    menu.clickSound = assetsHolder.Sound("click");
+    menu.SoundButton_ = assetsHolder.Sound("click");
+    menu.giftSound = assetsHolder.Sound("gift");
+    // The gift's own random source, from the scene's seed, so drawing a gift never changes the
+    // wheels a seed gives.
+    menu.random.Seed(scene.random().StateHash());
+    menu.today = engine::PlatformServices::Today().day;
 
     GameObject& gameObject = scene.CreateObject("GamePlay");
     auto& g = gameObject.AddComponent<gameplay::GamePlayCTl>();
@@ -282,7 +346,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     g.SoundTok_ = assetsHolder.Sound("tok");
     g.SoundBossFi_ = assetsHolder.Sound("bossFight");
     g.SoundBossDf_ = assetsHolder.Sound("bossDefeated");
-    menu.gamePlay = &g;
+    menu.GamePlayCTl_ = &g;
 
     const ui::Theme& theme = assetsHolder.screens.theme;
     if (auto colours = theme.Require({"white", "bossRed"}); !colours) {
@@ -295,14 +359,19 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     g.BindActions(actions);
     actions.Add({{"ReplayGame", [&menu] { menu.ReplayGame(); }},
                  {"BackHome", [&menu] { menu.BackHome(); }},
-                 {"PlayGame", [&menu] { menu.PlayGame(); }},
-                 {"PlayGameChallenges", [&menu] { menu.PlayGameChallenges(); }}});
+                 {"ShowShopKnife", [&menu] { menu.ShowShopKnife(); }}});
+    RegisterMenuActions(actions, menu);
+    AddShopActions(actions);
     auto builtHud = BuildHud(scene, assetsHolder.screens, actions, data.knifeBarCells);
     if (!builtHud) {
         engine::Log::Error("The game cannot start: " + builtHud.error());
         return false;
     }
     Hud& hud = builtHud.value();
+    if (auto bound = BindMenuScreens(scene, hud.objects, data, menu); !bound) {
+        engine::Log::Error("The game cannot start: " + bound.error());
+        return false;
+    }
     g.TxtScore_ = hud.txtScore;
     g.TxtStage_ = hud.txtStage;
     g.AllDots_ = hud.dots;
@@ -325,20 +394,20 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     g.TxtCoinUGet_ = hud.txtCoinUGet;
     g.TxtXCoin_ = hud.txtXCoin;
     g.BtnXCoin = hud.btnXCoin;
-    menu.PnlUIMainMenu_ = hud.pnlMainMenu;
     menu.PnlUIGamePlay_ = hud.pnlGamePlayUi;
     menu.PnlEndGame_ = hud.pnlEndGame;
     menu.TxtStageEndGame_ = hud.txtStageEndGame;
     menu.TxtScoreEndGame_ = hud.txtScoreEndGame;
-    menu.TxtBestStage_ = hud.txtBestStage;
-    menu.TxtBestScore_ = hud.txtBestScore;
-    menu.TxtBestLevel_ = hud.txtBestLevel;
-    menu.TxtBestScoreChallennges_ = hud.txtBestScoreChallenges;
     menu.Coin_ = hud.txtCoins;
-    // The shop puts the chosen knife's picture on the bars when it shows a knife; until the shop
-    // exists the scene does it for the knife in use.
-    std::string icon = func.NodeWeaponShop(func.CurrentWeapon())["NameSprite"].AsString();
-    g.SetSpriteKnifeBar(icon.empty() ? "Knife1" : icon);
+    // The shop builds its cells now, so the knife bars show the chosen knife from the first run.
+    auto builtShop = BuildShopPanel(scene, hud, assetsHolder, g, menu);
+    if (!builtShop) {
+        engine::Log::Error("The game cannot start: " + builtShop.error());
+        return false;
+    }
+    menus::ShopKnife& shop = *builtShop.value();
+    menu.PnlShopKnife_ = &shop.gameObject();
+    engine::AddStateMember(scene, "shop", [&shop] { return shop.StateJson(); });
 
     // The start screen's centrepiece: a wheel with a few knives, turning slowly where the run's
     // wheel will stand.
@@ -353,12 +422,41 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
 
     // The title's sparkle: world particles behind the start panel's title (the UI draws after the
     // world), placed where the title stands on a 9:16 screen.
-    GameObject& sparkle = scene.CreateObject("TitleSparkle");
+    GameObject& sparkle = scene.CreateObject("EffectUnderTitle");
     const float canvasToWorld = camera.orthographicSize / (engine::Canvas::kReferenceSize.y * 0.5f);
     sparkle.transform().SetPosition({0, -data.text.titleY * canvasToWorld, kSparkleDepth});
+    menu.EffectUnderTitle_ = &sparkle;
     auto& sparkleWhile = sparkle.AddComponent<PlayWhilePanelOpen>();
-    sparkleWhile.panel = hud.pnlMainMenu;
+    sparkleWhile.panel = menu.PnlUIMainMenu_;
     sparkleWhile.particles = &sparkle.AddComponent<engine::ParticleSystem>(assetsHolder.effects->Get("titleSparkle"));
+
+    // The gift's coin burst, behind the gift panel's card (world particles show around it).
+    GameObject& giftCoins = scene.CreateObject("EffectGetCoin");
+    giftCoins.transform().SetPosition({0, -60 * canvasToWorld, kSparkleDepth});
+    menu.EffectGetCoin_ = &giftCoins.AddComponent<engine::ParticleSystem>(assetsHolder.effects->Get("giftCoins"));
+
+    // Sparks rising past the menu's wheel now and then.
+    auto& floaters = scene.CreateObject("MenuFloaters").AddComponent<MenuFloaters>();
+    floaters.panel = menu.PnlUIMainMenu_;
+    floaters.settings = assetsHolder.effects->Get("coinSparkle");
+    floaters.settings.burstCount = 0;
+    floaters.settings.rate = 18;
+    floaters.startY = 5.5f;
+    floaters.depth = kSparkleDepth;
+
+    // The run's backdrop: a darker band behind the heads-up display's top and bottom rows.
+    GameObject& bg = scene.CreateObject("BGGamePlay", &hud.canvas->transform());
+    auto& shade = bg.AddComponent<engine::Sprite>(engine::Sprites::kWhite);
+    shade.SetSize({2400, 3200});
+    shade.SetColor({0.02f, 0.01f, 0.06f, 0.18f});
+    shade.SetDepth(-100);
+    bg.SetActive(false);
+    menu.BGGamePlay = &bg;
+
+    // The frame-time overlay: off on the desktop until F3 or --fps.
+    auto& fps = scene.CreateObject("ShowFPS").AddComponent<menus::ShowFPS>();
+    fps.SetEnabled(options.fps);
+    scene.CreateObject("FpsToggle").AddComponent<FpsToggle>().overlay = &fps;
 
     cameraObject.AddComponent<FullRateWhilePanelOpen>().panel = hud.pnlGamePlayUi;
 
@@ -371,9 +469,17 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     if (options.autoplay) {
         auto& bot = scene.CreateObject("Autoplay").AddComponent<gameplay::Autoplay>();
         bot.game = &g;
-        bot.startPanel = hud.pnlMainMenu;
-        bot.playNormal = [&menu] { menu.PlayGame(); };
-        bot.playChallenges = [&menu] { menu.PlayGameChallenges(); };
+        bot.startPanel = menu.PnlUIMainMenu_;
+        // The attract mode plays from the menu as it stands; a daily bonus panel that opened at
+        // start is put away first.
+        bot.playNormal = [&menu] {
+            menu.UnActiveDailyBonus_();
+            menu.PlayGame();
+        };
+        bot.playChallenges = [&menu] {
+            menu.UnActiveDailyBonus_();
+            menu.PlayGameChallenges();
+        };
         bot.replay = [&menu] { menu.ReplayGame(); };
         bot.errorRate = data.autoplay.errorRate;
         bot.takeContinue = data.autoplay.takeContinue;
@@ -385,6 +491,10 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
         bot.lookSeconds = data.autoplay.lookSeconds;
         bot.wheelRadius = kWheelRadius * gameplay::FieldTuning::kWheelScale;
     }
+    engine::AddStateMember(scene, "menu", [&menu] {
+        return fmt::format(R"({{"giftReady":{},"interstitialsAsked":{},"exitDialogs":{}}})", menu.giftReady(),
+                           menu.interstitialsAsked(), menu.exitDialogsOpened());
+    });
     engine::AddStateMember(scene, "game", [&g] { return GameStateJson(g); });
 
     if (faceWorkers) wheels.PrepareFaces(bossLooks, faceWorkers);

@@ -36,6 +36,7 @@ std::string GameStateJson(const gameplay::GamePlayCTl& g) {
     Member(out, "score", std::to_string(g.Score));
     Member(out, "heathBar", std::to_string(g.HeathBar));
     Member(out, "knifeInHand", g.KnifeCurrent_ && !g.isHaveKnife_ ? "true" : "false");
+    Member(out, "knife", std::to_string(g.chosenKnife.ID));
     Member(out, "wheelHealth", std::to_string(g.CircleCurrent_ ? g.CircleCurrent_->Health : 0));
     Member(out, "wheelKnives", std::to_string(g.CircleCurrent_ ? g.CircleCurrent_->AllKnifes_.size() : 0));
     Member(out, "runsEnded", std::to_string(g.runsEnded));

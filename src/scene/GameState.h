@@ -1,6 +1,6 @@
 #pragma once
 // The game's member of the automation state line ("game"): mode, stage, turn, score, heathBar,
-// knifeInHand, wheelHealth, wheelKnives, runsEnded, the open run panels and the profile.
+// knifeInHand, knife (the weapon number put in hand), wheelHealth, wheelKnives, runsEnded, the open run panels and the profile.
 // Main thread only.
 #include <string>
 

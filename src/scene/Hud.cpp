@@ -31,6 +31,9 @@ engine::Result<Screens> LoadScreens(const std::filesystem::path& uiDir) {
         if (!layout) return engine::Result<Screens>::Fail(layout.error());
         screens.layouts.push_back(std::move(layout).value());
     }
+    auto cell = ui::LoadScreenLayout(uiDir / kShopCellFile, screens.theme);
+    if (!cell) return engine::Result<Screens>::Fail(cell.error());
+    screens.shopCell = std::move(cell).value();
     return engine::Result<Screens>::Ok(std::move(screens));
 }
 
@@ -98,10 +101,6 @@ engine::Result<Hud> BuildHud(engine::Scene& scene, const Screens& screens, const
     hud.pnlEndGame = o.RequireObject("PnlEndGame", missing);
     hud.txtStageEndGame = o.Require<engine::Label>("TxtStageEndGame", missing);
     hud.txtScoreEndGame = o.Require<engine::Label>("TxtScoreEndGame", missing);
-    hud.txtBestStage = o.Require<engine::Label>("TxtBestStage", missing);
-    hud.txtBestScore = o.Require<engine::Label>("TxtBestScore", missing);
-    hud.txtBestLevel = o.Require<engine::Label>("TxtBestLevel", missing);
-    hud.txtBestScoreChallenges = o.Require<engine::Label>("TxtBestScoreChallennges", missing);
     hud.pnlBossDF = o.RequireObject("PnlBossDF", missing);
     hud.txtCoinUGet = o.Require<engine::Label>("TxtCoinUGet", missing);
     hud.txtXCoin = o.Require<engine::Label>("TxtXCoin", missing);

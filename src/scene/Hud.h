@@ -31,13 +31,17 @@ namespace scene {
 
 /// The screen files under assets/ui/, in drawing order (a later screen draws over an earlier
 /// one at equal depth). Screens added by other parts of the game go in this list.
-inline constexpr const char* kScreenFiles[] = {"hud.json", "boss_intro.json", "continue.json", "end.json",
-                                               "boss.json", "start.json"};
+inline constexpr const char* kScreenFiles[] = {"hud.json",     "boss_intro.json", "continue.json", "end.json",
+                                               "boss.json",    "start.json",      "shop.json",     "settings.json",
+                                               "vip.json",     "daily.json",      "gift.json"};
+/// The knife shop's cell, built once per knife under the shop's pages (not under the canvas).
+inline constexpr const char* kShopCellFile = "shop_cell.json";
 
 /// The theme and the screen layouts, read at start (so that a layout edit needs no rebuild).
 struct Screens {
     ui::Theme theme;
     std::vector<ui::ScreenLayout> layouts;
+    ui::ScreenLayout shopCell;   ///< kShopCellFile
     /// The first object named `name` in any layout, in file order; nullptr when there is none.
     const ui::LayoutNode* Find(std::string_view name) const;
 };
@@ -65,8 +69,7 @@ struct Hud {
     engine::Sprite* countDown = nullptr;
     // end
     engine::GameObject* pnlEndGame = nullptr;
-    engine::Label *txtStageEndGame = nullptr, *txtScoreEndGame = nullptr, *txtBestStage = nullptr,
-                  *txtBestScore = nullptr, *txtBestLevel = nullptr, *txtBestScoreChallenges = nullptr;
+    engine::Label *txtStageEndGame = nullptr, *txtScoreEndGame = nullptr;
     // boss
     engine::GameObject* pnlBossDF = nullptr;
     engine::Label* txtCoinUGet = nullptr;

@@ -134,6 +134,44 @@ engine::Result<SceneData> LoadSceneData(const std::filesystem::path& file) {
     d.trail.spacing = r.Number(tr["spacing"], "trail.spacing", d.trail.spacing);
     d.trail.maxPerFrame = int(r.Number(tr["maxPerFrame"], "trail.maxPerFrame", float(d.trail.maxPerFrame)));
     if (d.trail.spacing <= 0 || d.trail.maxPerFrame < 1) r.Fail("trail", "needs a positive spacing and maxPerFrame");
+    const JsonValue sh = j["shop"];
+    ShopSettings& s = d.shop;
+    if (const JsonValue prices = sh["drawPrices"]; !prices.IsNull()) {
+        if (!prices.IsArray() || prices.size() > 100) r.Fail("shop.drawPrices", "must be a list of at most 100 prices");
+        s.tuning.drawPrices.clear();
+        for (std::size_t i = 0; i < prices.size() && i < 100; ++i) {
+            const float price = r.Number(prices[i], "shop.drawPrices");
+            if (price < 1 || price > 1e9f) r.Fail("shop.drawPrices", "prices must be from 1 to 1000000000 coins");
+            s.tuning.drawPrices.push_back(int(price));
+        }
+    }
+    s.tuning.rouletteStart = r.Number(sh["rouletteStart"], "shop.rouletteStart", s.tuning.rouletteStart);
+    s.tuning.rouletteStep = r.Number(sh["rouletteStep"], "shop.rouletteStep", s.tuning.rouletteStep);
+    s.tuning.blinkSeconds = r.Number(sh["blinkSeconds"], "shop.blinkSeconds", s.tuning.blinkSeconds);
+    s.tuning.blinks = int(r.Number(sh["blinks"], "shop.blinks", float(s.tuning.blinks)));
+    s.tuning.videoCoins = int(r.Number(sh["videoCoins"], "shop.videoCoins", float(s.tuning.videoCoins)));
+    s.pageSettleSeconds = r.Number(sh["pageSettleSeconds"], "shop.pageSettleSeconds", s.pageSettleSeconds);
+    s.nextPageDrag = r.Number(sh["nextPageDrag"], "shop.nextPageDrag", s.nextPageDrag);
+    s.previewScale = r.Number(sh["previewScale"], "shop.previewScale", s.previewScale);
+    s.previewDepth = r.Number(sh["previewDepth"], "shop.previewDepth", s.previewDepth);
+    s.previewTurnSeconds = r.Number(sh["previewTurnSeconds"], "shop.previewTurnSeconds", s.previewTurnSeconds);
+    if (s.tuning.rouletteStep <= 0 || s.tuning.rouletteStart / s.tuning.rouletteStep > 1000 || s.tuning.blinks < 0 ||
+        s.tuning.blinks > 100 || s.tuning.blinkSeconds < 0 || s.tuning.videoCoins < 0 || s.previewTurnSeconds <= 0)
+        r.Fail("shop", "needs a positive roulette step (at most 1000 draws), 0 to 100 blinks, a turn time above 0");
+    const JsonValue menu = j["menu"];
+    MenuSettings& m = d.menu;
+    if (const JsonValue cells = menu["dailyCells"]; !cells.IsNull()) {
+        m.dailyCells.clear();
+        if (!cells.IsArray() || cells.size() == 0 || cells.size() > 5) r.Fail("menu.dailyCells", "must be a list of 1 to 5 cells");
+        for (std::size_t i = 0; i < cells.size() && i < 5; ++i) {
+            const std::string at = "menu.dailyCells[" + std::to_string(i) + "]";
+            const float id = r.Number(cells[i]["id"], at + ".id");
+            const float coins = r.Number(cells[i]["coins"], at + ".coins");
+            if (id < 0 || id > 4 || id != float(int(id))) r.Fail(at + ".id", "must be a whole number 0..4");
+            if (coins < 1 || coins > 100000 || coins != float(int(coins))) r.Fail(at + ".coins", "must be a whole number 1..100000");
+            m.dailyCells.push_back({int(id), int(coins)});
+        }
+    }
     if (!r.error.empty()) return engine::Result<SceneData>::Fail(r.error);
     return engine::Result<SceneData>::Ok(std::move(d));
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"          // Color
 #include "engine/storage/Result.h"
 #include "gameplay/Func.h"             // DataLimitsContext
+#include "menus/ShopRules.h"           // ShopTuning
 
 namespace scene {
 
@@ -91,6 +92,29 @@ struct TrailSettings {
     int maxPerFrame = 40;          ///< at most this many per frame (a teleport draws no streak)
 };
 
+/// The knife shop: its rules' tuning and the 3D preview of the selected knife.
+struct ShopSettings {
+    menus::ShopTuning tuning;
+    float pageSettleSeconds = 0.2f;  ///< game seconds from a drag's end to the page's centring
+    float nextPageDrag = 80;         ///< canvas px: a longer drag always leaves its page
+    float previewScale = 1.5f;       ///< world units per model unit of the preview knife
+    float previewDepth = 6;          ///< world units in front of the camera
+    float previewTurnSeconds = 7;    ///< one slow turn, real time
+};
+
+/// One cell of the daily bonus panel: its id (claimable once the panel has opened more than
+/// `id` times) and the coins it pays.
+struct DailyCellData {
+    int id = 0;
+    int coins = 0;
+};
+
+/// The menu's content: the daily bonus cells, in the order shown (their look is in
+/// assets/ui/daily.json).
+struct MenuSettings {
+    std::vector<DailyCellData> dailyCells{{0, 50}, {1, 80}, {2, 120}, {3, 160}, {4, 250}};
+};
+
 struct SceneData {
     std::vector<PatternData> normalPatterns;
     std::vector<PatternData> bossPatterns;
@@ -104,6 +128,8 @@ struct SceneData {
     BackgroundSettings background;
     TextLayoutSettings text;
     TrailSettings trail;
+    ShopSettings shop;
+    MenuSettings menu;
 };
 
 /// Reads assets/scene.json. The error names the member that is missing or malformed.

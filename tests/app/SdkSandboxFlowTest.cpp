@@ -13,10 +13,13 @@ using wgtest::Outcome;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+// The first launch opens the daily bonus over the menu; a player puts it away before playing.
+constexpr const char* kPutAwayDailyBonus = "frames 1\nclick BtnUnActiveDailyBonus\n";
+
 // Taps that lose the first run of seed 7 (the first knife to strike a stuck one), after which
 // the continue offer is open.
 std::string LoseFirstRun() {
-    std::string s = "click BtnPlay\nwait 1\n";
+    std::string s = std::string(kPutAwayDailyBonus) + "click BtnPlay\nwait 1\n";
     for (int i = 0; i < 15; ++i) s += "tap\nwait 0.3\n";
     return s + "state\n";
 }
@@ -67,6 +70,7 @@ TEST_F(SdkSandboxFlow, RewardedVideoPaysFailsOrIsNotReady) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fs::remove_all(dir_ / "data");   // each case a first launch
         Sandbox([&](json& j) { j["answers"]["rewardVideo"] = {{"load", c.load}, {"show", c.show}}; });
         const Outcome r = LoseThen("click BtnContinue\nwait 0.5\nstate\n");
         ASSERT_EQ(r.states.size(), 2u);
@@ -121,7 +125,7 @@ TEST_F(SdkSandboxFlow, RemovedAdsMakeNoAdUnitsAfterARestart) {
     ASSERT_TRUE(engine::Prefs::Open(dir_ / "data" / "data" / "prefs.sqlite"));
     engine::Prefs::SetInt("No_Ads", 1);
     engine::Prefs::Close();
-    const Outcome r = Script("click BtnPlay\nwait 1\nstate\n");
+    const Outcome r = Script(std::string(kPutAwayDailyBonus) + "click BtnPlay\nwait 1\nstate\n");
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line : {"sandbox: load banner", "sandbox: load interstitial", "sandbox: load full-screen ad",
                              "sandbox: load rewarded video", "sandbox: show banner"})

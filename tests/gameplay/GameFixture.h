@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <variant>
+#include <vector>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,12 +63,15 @@ protected:
         engine::Prefs::DeleteAll();
     }
 
-    void Build(std::uint64_t seed, bool autoplay) {
+    /// Builds the game on a fresh profile; `prepare` (when given) then writes what the profile
+    /// should hold at launch.
+    void Build(std::uint64_t seed, bool autoplay, const std::function<void()>& prepare = {}) {
         scene_.reset();
         engine::Log::SetConsoleLevel(engine::LogLevel::Warn);
         engine::MainThread::MarkCurrent();
         engine::Prefs::Close();
         engine::Prefs::DeleteAll();
+        if (prepare) prepare();
         engine::Localization::Load(std::filesystem::path(GameAssetsDir()) / "l10n");
         engine::Localization::SetLanguage("en");
         input_ = std::make_unique<engine::Input>();
@@ -84,6 +91,18 @@ protected:
         game_ = GamePlayCTl::instance_;
         ASSERT_NE(game_, nullptr);
         Frames(1);
+    }
+
+    /// Quits and launches again on the same profile.
+    void Relaunch(std::uint64_t seed = 1234) {
+        const std::vector<engine::PrefEntry> kept = engine::Prefs::Entries();
+        Build(seed, false, [&kept] {
+            for (const engine::PrefEntry& e : kept) {
+                if (const auto* i = std::get_if<std::int32_t>(&e.value)) engine::Prefs::SetInt(e.key, *i);
+                else if (const auto* f = std::get_if<float>(&e.value)) engine::Prefs::SetFloat(e.key, *f);
+                else engine::Prefs::SetString(e.key, std::get<std::string>(e.value));
+            }
+        });
     }
 
     engine::Scene& scene() { return *scene_; }
@@ -118,6 +137,8 @@ protected:
         return go && go->activeInHierarchy();
     }
     void StartRun(Mode mode = Mode::Normal) {
+        // A first launch opens the daily bonus over the menu; the player puts it away first.
+        if (Active("PnlDailyBonus")) Click("BtnUnActiveDailyBonus");
         Click(mode == Mode::Normal ? "BtnPlay" : "BtnChallenges");
         Frames(2);
     }

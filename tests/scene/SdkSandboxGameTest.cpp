@@ -105,6 +105,7 @@ TEST_F(SdkSandboxGame, TwoPurchasesInQuickSuccessionGrantOnlyTheFirstForItsPrice
 
 TEST_F(SdkSandboxGame, TheBossMultiplierVideoPaysAndInterstitialsShowOnTheAdScreen) {
     engine::LogCapture log;
+    if (Active("PnlDailyBonus")) Click("BtnUnActiveDailyBonus");   // a first launch opens it over the menu
     Click("BtnPlay");
     Settle();
     ASSERT_TRUE(Active("PnlSdkSandboxAd"));   // the menu's interstitial on Play

@@ -55,7 +55,7 @@ void Input::BeginFrame() {
     // release arriving in the same batch still read as down in one frame and up in the next.
     // The first event that would make a second edge, and everything after it, waits.
     bool pointerEdge = false;
-    bool keyEdge[4] = {};
+    bool keyEdge[kKeyCount] = {};
     std::size_t applied = 0;
     for (; applied < queued_.size(); ++applied) {
         const Event& e = queued_[applied];

@@ -11,7 +11,10 @@
 
 namespace engine {
 
-enum class Key { Back, Space, Enter, Other };
+/// The keys the game reads: back (Escape, Android back), the tap keys, the frame-time overlay's
+/// switch (F3), and every other key.
+enum class Key { Back, Space, Enter, F3, Other };
+inline constexpr int kKeyCount = int(Key::Other) + 1;
 
 class Input {
 public:
@@ -52,7 +55,7 @@ private:
     bool mouseHeld_ = false;   ///< held by the mouse or touch (pointerHeld_ also counts tap keys)
     Vec2 pointerCanvas_{0, 0}, pointerWindow_{0, 0};
     Vec2 windowSize_{540, 960}, canvasSize_{720, 1280};
-    bool keyDown_[4] = {}, keyUp_[4] = {}, keyHeld_[4] = {};
+    bool keyDown_[kKeyCount] = {}, keyUp_[kKeyCount] = {}, keyHeld_[kKeyCount] = {};
 };
 
 }  // namespace engine

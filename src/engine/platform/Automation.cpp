@@ -90,18 +90,34 @@ ScriptRunner::Step ScriptRunner::Next() {
             Input& input = host_.input();
             if (pending_.phase == 0) {
                 if (pending_.pointer) input.InjectPointerDown(pending_.at);
-                else input.InjectKeyDown(Key::Back);
+                else input.InjectKeyDown(pending_.key);
                 pending_.phase = 1;
                 return Step::RunFrame;
             }
             if (pending_.phase == 1) {
                 if (pending_.pointer) input.InjectPointerUp(pending_.at);
-                else input.InjectKeyUp(Key::Back);
+                else input.InjectKeyUp(pending_.key);
                 pending_.phase = 2;
                 return Step::RunFrame;
             }
             pending_ = {};
             break;
+        }
+        case Pending::Kind::Drag: {
+            Input& input = host_.input();
+            const int phase = pending_.phase++;
+            if (phase == 0) {
+                input.InjectPointerDown(pending_.at);
+            } else if (phase <= pending_.steps) {
+                const float f = float(phase) / float(pending_.steps);
+                input.InjectPointerMove(pending_.at + (pending_.to - pending_.at) * f);
+            } else if (phase == pending_.steps + 1) {
+                input.InjectPointerUp(pending_.to);
+            } else {
+                pending_ = {};
+                break;
+            }
+            return Step::RunFrame;
         }
         }
 
@@ -164,12 +180,28 @@ std::optional<ScriptRunner::Step> ScriptRunner::Execute(const std::string& line)
         pending_.at = target.canvasPoint;
         return std::nullopt;
     }
+    if (command == "drag") {
+        if (w.size() != 5 && w.size() != 6) return Fail("drag needs X1 Y1 X2 Y2 [FRAMES]");
+        double v[4] = {};
+        for (int i = 0; i < 4; ++i)
+            if (!ParseDouble(w[std::size_t(i) + 1], v[i])) return Fail(fmt::format("bad number \"{}\"", w[std::size_t(i) + 1]));
+        std::int64_t steps = 8;
+        if (w.size() == 6 && (!ParseCount(w[5], steps) || steps < 1 || steps > 600))
+            return Fail(fmt::format("bad frame count \"{}\" (1 to 600)", w[5]));
+        pending_ = {};
+        pending_.kind = Pending::Kind::Drag;
+        pending_.at = {float(v[0]), float(v[1])};
+        pending_.to = {float(v[2]), float(v[3])};
+        pending_.steps = int(steps);
+        return std::nullopt;
+    }
     if (command == "key") {
         if (!arity(1)) return Fail("key needs a key name");
-        if (w[1] != "back") return Fail(fmt::format("unknown key \"{}\"", w[1]));
+        if (w[1] != "back" && w[1] != "f3") return Fail(fmt::format("unknown key \"{}\"", w[1]));
         pending_ = {};
         pending_.kind = Pending::Kind::Press;
         pending_.pointer = false;
+        pending_.key = w[1] == "back" ? Key::Back : Key::F3;
         return std::nullopt;
     }
     if (command == "state") {

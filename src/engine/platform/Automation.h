@@ -8,7 +8,10 @@
 //                    origin at the centre, +y up); default the centre
 //   click NAME       the same press and release on the centre of the active, clickable button
 //                    whose object is named NAME (a path "A/B" also works)
-//   key back         press (one frame) and release (the next) the back key
+//   drag X1 Y1 X2 Y2 [FRAMES]
+//                    pointer down at the first point, moved in equal steps over FRAMES frames
+//                    (default 8) to the second, released there in the next frame (a swipe)
+//   key back|f3      press (one frame) and release (the next) the back key or F3
 //   state            print one line of JSON (see BuildStateLine)
 //   screenshot FILE  write a PNG of the last frame drawn (not when headless)
 //   quit             leave as the application's quit would
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"   // Vec2
+#include "engine/input/Input.h"  // Key
 
 namespace engine {
 
@@ -54,7 +58,7 @@ ClickTarget FindClickTarget(Scene& scene, const std::string& nameOrPath);
 
 /// The state line: one JSON object (no newline) with `frame` (frames completed), `time` and
 /// `realTime` (seconds of game and real time since start), `panels` (names of the active
-/// panels), `labels` (object name -> text of every active label, as a player reads it: without
+/// panels), `buttons` (names of the buttons a press would click now), `labels` (object name -> text of every active label, as a player reads it: without
 /// the bold markers), `prefs` (every preference key -> its value), `toasts` (the text of every
 /// toast shown since start), `log` (the last 50 log lines) and `game`, plus the members of the
 /// scene's StateRegistry ("game" among them replaces the empty default). Keys appear in
@@ -87,12 +91,15 @@ public:
 
 private:
     struct Pending {
-        enum class Kind { None, Frames, WaitUntil, Press } kind = Kind::None;
+        enum class Kind { None, Frames, WaitUntil, Press, Drag } kind = Kind::None;
         std::int64_t frames = 0;
         double until = 0;
-        bool pointer = true;   ///< a pointer press, or the back key
+        bool pointer = true;   ///< a pointer press, or a key press
+        Key key = Key::Back;   ///< the key, when not a pointer press
         Vec2 at{0, 0};
         int phase = 0;         ///< 0: press next, 1: release next, 2: done after its frame
+        Vec2 to{0, 0};         ///< a drag's end
+        int steps = 0;         ///< a drag's moves; its phases run 0 (press) .. steps + 1 (release)
     };
     /// Runs one command line; returns a step when the line decides one (Quit, Failed).
     std::optional<Step> Execute(const std::string& line);

@@ -36,6 +36,7 @@ UiState CollectUiState(Scene& scene) {
     if (UiSystem* ui = scene.GetSystem<UiSystem>()) {
         ui->ActivePanels(state.panels);
         ui->ActiveLabels(state.labels);
+        ui->ClickableButtons(state.buttons);
         // What a player reads: the bold markers are not part of the text.
         for (auto& [name, text] : state.labels) text = StripTextTags(text);
     }

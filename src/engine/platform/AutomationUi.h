@@ -13,6 +13,7 @@ class Scene;
 struct UiState {
     std::vector<std::string> panels;                             ///< names of active panels
     std::vector<std::pair<std::string, std::string>> labels;     ///< object name -> text
+    std::vector<std::string> buttons;                            ///< names of clickable buttons
 };
 
 UiState CollectUiState(Scene& scene);

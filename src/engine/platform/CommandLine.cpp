@@ -3,6 +3,8 @@
 #include <charconv>
 #include <fmt/format.h>
 
+#include "engine/platform/PlatformServices.h"
+
 namespace engine {
 
 namespace {
@@ -10,7 +12,8 @@ namespace {
 constexpr std::string_view kSynopsis =
     "usage: whirlgrove [--headless | --offscreen] [--fixed-step] [--frames N] [--seed N]\n"
     "                  [--data-dir DIR] [--script FILE|-] [--sdk sandbox|none] [--lang en|zh]\n"
-    "                  [--screenshot FILE] [--autoplay] [--msaa auto|0|2|4|8] [--help] [--version]\n";
+    "                  [--screenshot FILE] [--autoplay] [--date YYYY-MM-DD] [--fps]\n"
+    "                  [--size WxH] [--msaa auto|0|2|4|8] [--help] [--version]\n";
 
 constexpr std::string_view kOptionHelp =
     "  --headless         no window, no GPU, no sound device\n"
@@ -24,6 +27,9 @@ constexpr std::string_view kOptionHelp =
     "  --lang en|zh       language of the game (default: the system's)\n"
     "  --screenshot FILE  write a PNG of the last frame (not with --headless)\n"
     "  --autoplay         the game plays itself\n"
+    "  --date YYYY-MM-DD  the day the game takes for today (default: the clock's)\n"
+    "  --size WxH         window or offscreen size in pixels (default 540x960)\n"
+    "  --fps              show the frame-time overlay from the start (F3 toggles it)\n"
     "  --msaa auto|0|2|4|8  samples per pixel (auto: 4 on a GPU, off on a software rasteriser)\n"
     "  --help             print this help and exit\n"
     "  --version          print the version and exit\n";
@@ -89,16 +95,19 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             result.output = fmt::format("whirlgrove {}\n", version);
             return result;
         }
-        if (name == "--headless" || name == "--offscreen" || name == "--fixed-step" || name == "--autoplay") {
+        if (name == "--headless" || name == "--offscreen" || name == "--fixed-step" || name == "--autoplay" ||
+            name == "--fps") {
             if (!takesNoValue()) return Fail(name + " takes no value");
             if (name == "--headless") headless = true;
             else if (name == "--offscreen") offscreen = true;
             else if (name == "--fixed-step") o.fixedStep = true;
+            else if (name == "--fps") o.fps = true;
             else o.autoplay = true;
             continue;
         }
         if (name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--script" ||
-            name == "--sdk" || name == "--lang" || name == "--screenshot" || name == "--msaa") {
+            name == "--sdk" || name == "--lang" || name == "--screenshot" || name == "--date" ||
+            name == "--size" || name == "--msaa") {
             if (!value(v)) return Fail(name + " needs a value");
             if (name == "--frames") {
                 std::int64_t n = 0;
@@ -121,6 +130,17 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             } else if (name == "--lang") {
                 if (v != "en" && v != "zh") return Fail(fmt::format("--lang: \"{}\" is neither en nor zh", v));
                 o.lang = v;
+            } else if (name == "--size") {
+                const auto x = v.find('x');
+                int w = 0, h = 0;
+                if (x == std::string::npos || !ParseUnsigned(std::string_view(v).substr(0, x), w) ||
+                    !ParseUnsigned(std::string_view(v).substr(x + 1), h) || w < 64 || h < 64 || w > 4096 || h > 4096)
+                    return Fail(fmt::format("--size: \"{}\" is not WxH with sides from 64 to 4096 pixels", v));
+                o.width = w;
+                o.height = h;
+            } else if (name == "--date") {
+                if (!PlatformServices::ParseDate(v)) return Fail(fmt::format("--date: \"{}\" is not a day written YYYY-MM-DD", v));
+                o.date = v;
             } else if (v.empty()) {
                 return Fail(name + " needs a non-empty value");
             } else if (name == "--data-dir") {

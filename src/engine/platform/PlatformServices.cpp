@@ -1,5 +1,7 @@
 #include "engine/platform/PlatformServices.h"
 
+#include <ctime>
+
 #include <SDL.h>
 #include <fmt/format.h>
 
@@ -152,6 +154,40 @@ std::string PlatformServices::SystemLanguage() {
     }
     if (language.empty() || language == "c" || language == "posix") return "en";
     return language;
+}
+
+namespace {
+std::optional<PlatformServices::Date> todayOverride;
+}  // namespace
+
+PlatformServices::Date PlatformServices::Today() {
+    if (todayOverride) return *todayOverride;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void PlatformServices::OverrideToday(std::optional<Date> date) { todayOverride = date; }
+
+std::optional<PlatformServices::Date> PlatformServices::ParseDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    auto number = [&](std::size_t at, std::size_t length, int& out) {
+        out = 0;
+        for (std::size_t i = at; i < at + length; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            out = out * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    Date d;
+    if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day)) return std::nullopt;
+    if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1) return std::nullopt;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+    const int days = kDays[d.month - 1] + (d.month == 2 && leap ? 1 : 0);
+    if (d.day > days) return std::nullopt;
+    return d;
 }
 
 void PlatformServices::ShowToast(std::string text) {

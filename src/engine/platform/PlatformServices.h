@@ -4,6 +4,7 @@
 // install their own and inject the URL opener so that no browser opens. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,20 @@ public:
     /// Makes SystemLanguage answer `language` (the app's --lang: on the desktop the option
     /// stands for a device set to that language); "" removes the override.
     static void OverrideSystemLanguage(std::string language);
+
+    // --- the calendar ---
+    /// A day of the calendar.
+    struct Date {
+        int year = 1970, month = 1, day = 1;   ///< month 1 .. 12, day 1 .. 31
+        friend bool operator==(const Date&, const Date&) = default;
+    };
+    /// Today on the device's local clock, or the date set with OverrideToday.
+    static Date Today();
+    /// Makes Today answer `date` (the app's --date, so tests can drive the game across days);
+    /// nullopt returns to the clock.
+    static void OverrideToday(std::optional<Date> date);
+    /// "YYYY-MM-DD" naming a real day of the Gregorian calendar (years 1 .. 9999), or nullopt.
+    static std::optional<Date> ParseDate(std::string_view text);
 
     // --- toasts ---
     /// How long a toast stays on the screen, in seconds of real time.

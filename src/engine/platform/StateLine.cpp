@@ -31,7 +31,7 @@ nlohmann::json PrefJson(const PrefValue& value) {
 }
 
 bool IsBuiltIn(const std::string& name) {
-    for (const char* key : {"frame", "time", "realTime", "panels", "labels", "prefs", "toasts", "log"})
+    for (const char* key : {"frame", "time", "realTime", "panels", "buttons", "labels", "prefs", "toasts", "log"})
         if (name == key) return true;
     return false;
 }
@@ -47,6 +47,7 @@ std::string BuildStateLine(Scene& scene, const PlatformServices& services) {
 
     UiState ui = CollectUiState(scene);
     state["panels"] = ui.panels;
+    state["buttons"] = ui.buttons;
     json labels = json::object();
     for (auto& [name, text] : ui.labels) labels[name] = text;
     state["labels"] = std::move(labels);

@@ -141,6 +141,54 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     return true;
 }
 
+std::vector<std::uint8_t> NullRenderer::EncodeFramePng() {
+    Log::Error("Render: no frame to capture in headless mode");
+    return {};
+}
+
+std::vector<std::uint8_t> EncodeRgbPng(int width, int height, const std::uint8_t* rgba) {
+    EnsureImage();
+    if (width <= 0 || height <= 0 || !rgba) return {};
+    std::vector<std::uint8_t> rgb(std::size_t(width) * std::size_t(height) * 3);
+    for (std::size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3) std::memcpy(&rgb[j], &rgba[i], 3);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), width, height, 24, width * 3,
+                                                              SDL_PIXELFORMAT_RGB24);
+    if (!surface) {
+        Log::Error(fmt::format("Render: cannot wrap the frame: {}", SDL_GetError()));
+        return {};
+    }
+    // The encoder writes into a growing buffer through a write-only stream of our own.
+    std::vector<std::uint8_t> png;
+    SDL_RWops* out = SDL_AllocRW();
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &png;
+    out->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    out->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+        auto* buffer = static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
+        // Only telling the position is needed; the PNG writer never seeks back.
+        if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return Sint64(buffer->size());
+        return -1;
+    };
+    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        auto* buffer = static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        buffer->insert(buffer->end(), bytes, bytes + size * count);
+        return count;
+    };
+    out->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    const int rc = IMG_SavePNG_RW(surface, out, 1);
+    SDL_FreeSurface(surface);
+    if (rc != 0) {
+        Log::Error(fmt::format("Render: cannot encode the frame: {}", IMG_GetError()));
+        return {};
+    }
+    return png;
+}
+
 TexturePtr DecodePicture(const void* bytes, std::size_t size) {
     EnsureImage();
     if (!bytes || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {

@@ -89,6 +89,9 @@ public:
     /// Writes the frame last drawn to a PNG file (call after the scene's frame, before the
     /// context's SwapBuffers). False (logged) when headless or when the file cannot be written.
     virtual bool SaveScreenshot(const std::string& path) = 0;
+    /// The frame last drawn, encoded as a 24-bit RGB PNG (call at the end of the frame, after
+    /// rendering). Empty (logged) when headless or before the first frame.
+    virtual std::vector<std::uint8_t> EncodeFramePng() = 0;
 
     const RenderStats& stats() const { return stats_; }
     /// Frames rendered so far (drawn or skipped as unchanged).
@@ -157,11 +160,15 @@ public:
     glm::ivec2 drawableSize() const override { return {720, 1280}; }
     bool drawsFrames() const override { return false; }
     bool SaveScreenshot(const std::string& path) override;
+    std::vector<std::uint8_t> EncodeFramePng() override;
 };
 
 /// Writes an RGBA image (rows from the top) to a PNG file through SDL2_image. False (logged)
 /// when it cannot.
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba);
+/// Encodes an RGBA image (rows from the top) as a PNG of 24-bit RGB (alpha dropped). Empty
+/// (logged) when it cannot.
+std::vector<std::uint8_t> EncodeRgbPng(int width, int height, const std::uint8_t* rgba);
 /// Decodes PNG or JPEG bytes to RGBA. nullptr (logged) when they are not a picture.
 TexturePtr DecodePicture(const void* bytes, std::size_t size);
 

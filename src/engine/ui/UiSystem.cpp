@@ -280,55 +280,68 @@ void UiSystem::OnComponentDestroyed(Component& component) {
     if (auto* canvas = dynamic_cast<Canvas*>(&component)) UnregisterCanvas(*canvas);
 }
 
+UiSystem::ButtonInfo UiSystem::Describe(Button& b) {
+    ButtonInfo info;
+    info.button = &b;
+    GameObject& go = b.gameObject();
+    info.active = go.activeInHierarchy();
+    const UiCollider* collider = b.collider();
+    const Canvas* canvas = CanvasAbove(go);
+    UiNodeState node;
+    Vec2 lo, hi;
+    if (!info.active) {
+        info.reason = "inactive";
+    } else if (!canvas || !canvas->isActiveAndEnabled() || !ResolveNode(go, node)) {
+        info.reason = "not under an active canvas";
+    } else if (!b.enabled()) {
+        info.reason = "button disabled";
+    } else if (!collider) {
+        info.reason = "no hit area (UiCollider)";
+    } else if (!collider->enabled()) {
+        info.reason = "hit area disabled";
+    } else if (!collider->LocalArea(lo, hi)) {
+        info.reason = "hit area has no size";
+    } else {
+        info.center = node.xf.Apply((lo + hi) * 0.5f);
+        const Vec2 half = Canvas::visibleSize() * 0.5f;
+        GameObject* top = TopmostAt(info.center);
+        if (node.clipped && !node.clip.Contains(info.center)) {
+            info.reason = "clipped by a scroll view";
+        } else if (std::abs(info.center.x) > half.x || std::abs(info.center.y) > half.y) {
+            info.reason = "off screen";
+        } else if (top != &go) {
+            info.reason = top ? "covered by " + top->Path() : "hit area has no size";
+        } else {
+            info.clickable = true;
+        }
+    }
+    return info;
+}
+
 UiSystem::ButtonInfo UiSystem::FindButton(std::string_view nameOrPath) {
     Layout();
     ButtonInfo best;
-    auto describe = [&](Button& b) {
-        ButtonInfo info;
-        info.button = &b;
-        GameObject& go = b.gameObject();
-        info.active = go.activeInHierarchy();
-        const UiCollider* collider = b.collider();
-        const Canvas* canvas = CanvasAbove(go);
-        UiNodeState node;
-        Vec2 lo, hi;
-        if (!info.active) {
-            info.reason = "inactive";
-        } else if (!canvas || !canvas->isActiveAndEnabled() || !ResolveNode(go, node)) {
-            info.reason = "not under an active canvas";
-        } else if (!b.enabled()) {
-            info.reason = "button disabled";
-        } else if (!collider) {
-            info.reason = "no hit area (UiCollider)";
-        } else if (!collider->enabled()) {
-            info.reason = "hit area disabled";
-        } else if (!collider->LocalArea(lo, hi)) {
-            info.reason = "hit area has no size";
-        } else {
-            info.center = node.xf.Apply((lo + hi) * 0.5f);
-            const Vec2 half = Canvas::visibleSize() * 0.5f;
-            GameObject* top = TopmostAt(info.center);
-            if (node.clipped && !node.clip.Contains(info.center)) {
-                info.reason = "clipped by a scroll view";
-            } else if (std::abs(info.center.x) > half.x || std::abs(info.center.y) > half.y) {
-                info.reason = "off screen";
-            } else if (top != &go) {
-                info.reason = top ? "covered by " + top->Path() : "hit area has no size";
-            } else {
-                info.clickable = true;
-            }
-        }
-        return info;
-    };
     scene_->ForEachObject([&](GameObject& go) {
         Button* b = go.GetComponent<Button>();
         if (!b || !PathMatches(go, nameOrPath)) return;
-        ButtonInfo info = describe(*b);
+        ButtonInfo info = Describe(*b);
         const auto rank = [](const ButtonInfo& i) { return i.button ? 1 + int(i.active) + 2 * int(i.clickable) : 0; };
         if (rank(info) > rank(best)) best = std::move(info);
     });
     if (!best.button) best.reason = "no button named " + std::string(nameOrPath);
     return best;
+}
+
+void UiSystem::ClickableButtons(std::vector<std::string>& out) {
+    Layout();
+    std::vector<Button*> buttons;
+    auto collect = [&](const GameObject& go) {
+        if (Button* b = go.GetComponent<Button>()) buttons.push_back(b);
+    };
+    for (const Canvas* canvas : canvases_)
+        if (canvas->isActiveAndEnabled()) WalkActive(canvas->transform(), collect);
+    for (Button* b : buttons)
+        if (Describe(*b).clickable) out.push_back(b->gameObject().name());
 }
 
 void UiSystem::ActivePanels(std::vector<std::string>& out) const {

@@ -75,6 +75,9 @@ public:
     /// `reason` says so) when no object of that name carries a Button.
     ButtonInfo FindButton(std::string_view nameOrPath);
 
+    /// Appends the object names of the buttons a press would click now (active, enabled, with
+    /// an enabled hit area on screen and nothing covering its centre), in hierarchy order.
+    void ClickableButtons(std::vector<std::string>& out);
     /// Appends the names of the active panels under active canvases, in hierarchy order.
     void ActivePanels(std::vector<std::string>& out) const;
     /// Appends (object name, text) of every active label under active canvases, in hierarchy
@@ -92,6 +95,8 @@ private:
     struct CachedParts;
 
     void Layout();
+    /// Whether and where a press would click `button` now (FindButton's answer for one button).
+    ButtonInfo Describe(Button& button);
     /// The UI components of an object, remembered while its component list stays the same.
     const UiNodeParts& PartsOf(const GameObject& object);
     int Visit(Transform& t, const UiNodeState& parent, UiDrawList* draw, bool collect);

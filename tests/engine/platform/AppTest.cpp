@@ -209,6 +209,9 @@ TEST_F(AppRun, CommandsThatCannotRunStopTheScriptWithTheLine) {
         {"tap 10\n", "line 1: tap takes no point or X Y"},
         {"tap 1 y\n", "line 1: bad number \"y\""},
         {"key home\n", "line 1: unknown key \"home\""},
+        {"drag 1 2 3\n", "line 1: drag needs X1 Y1 X2 Y2 [FRAMES]"},
+        {"drag 1 2 3 z\n", "line 1: bad number \"z\""},
+        {"drag 0 0 10 10 0\n", "line 1: bad frame count \"0\" (1 to 600)"},
         {"jump\n", "line 1: unknown command \"jump\""},
         {"screenshot a.png\n", "line 1: screenshot needs a rendered frame"},
     };

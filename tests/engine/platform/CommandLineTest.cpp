@@ -21,7 +21,8 @@ TEST(CommandLine, GoodOptions) {
 
     const CommandLine all = Parse({"--headless", "--fixed-step", "--frames", "120", "--seed=0",
                                    "--data-dir", "/tmp/wg data", "--script", "-", "--sdk", "none",
-                                   "--lang=zh", "--autoplay", "--msaa", "2"});
+                                   "--lang=zh", "--autoplay", "--date", "2024-02-29", "--fps", "--size=1080x1920",
+                                   "--msaa", "2"});
     ASSERT_TRUE(all.run) << all.output;
     const auto& o = all.options;
     EXPECT_EQ(o.video, VideoMode::Headless);
@@ -34,6 +35,10 @@ TEST(CommandLine, GoodOptions) {
     EXPECT_EQ(o.sdk, "none");
     EXPECT_EQ(o.lang, "zh");
     EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.date, "2024-02-29");
+    EXPECT_TRUE(o.fps);
+    EXPECT_EQ(o.width, 1080);
+    EXPECT_EQ(o.height, 1920);
     EXPECT_EQ(o.msaaSamples, 2);
 
     const CommandLine offscreen = Parse({"--offscreen", "--screenshot", "shot.png", "--seed", "18446744073709551615"});
@@ -79,6 +84,13 @@ TEST(CommandLine, BadOptionsGiveAReasonTheUsageAndStatusTwo) {
         {{"--headless", "--offscreen"}, "exclude each other"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a rendered frame"},
         {{"--fixed-step=yes"}, "--fixed-step takes no value"},
+        {{"--date", "2023-02-29"}, "--date: \"2023-02-29\" is not a day"},
+        {{"--date", "2024-13-01"}, "--date: \"2024-13-01\""},
+        {{"--date", "24-01-01"}, "--date: \"24-01-01\""},
+        {{"--date", "2024-1-011"}, "--date: \"2024-1-011\""},
+        {{"--size", "1080"}, "--size: \"1080\" is not WxH"},
+        {{"--size", "32x32"}, "--size: \"32x32\""},
+        {{"--size", "5000x100"}, "--size: \"5000x100\""},
         {{"--msaa", "3"}, "--msaa: \"3\" is none of auto, 0, 2, 4, 8"},
         {{"--msaa=-4"}, "--msaa: \"-4\""},
     };

@@ -72,6 +72,7 @@ Key KeyOf(SDL_Keycode key) {
     case SDLK_RETURN:
     case SDLK_RETURN2:
     case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_F3: return Key::F3;
     default: return Key::Other;
     }
 }
@@ -156,11 +157,13 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
     if (!options.assetsDir.empty()) Localization::Load(std::filesystem::path(options.assetsDir) / "l10n");
     Localization::SetLanguage(Localization::PickLanguage(options.lang, PlatformServices::SystemLocale()));
     PlatformServices::OverrideSystemLanguage(options.lang);
+    PlatformServices::OverrideToday(PlatformServices::ParseDate(options.date));
 
     GlContextOptions glOptions;
     glOptions.mode = ToGlMode(options.video);
-    glOptions.width = kWindowWidth;
-    glOptions.height = kWindowHeight;
+    glOptions.width = options.width > 0 ? options.width : kWindowWidth;
+    glOptions.height = options.height > 0 ? options.height : kWindowHeight;
+    windowSize = {float(glOptions.width), float(glOptions.height)};
     glOptions.vsync = !options.fixedStep;   // a fixed-step run never waits for the display
     std::string glError;
     gl = GlContext::Create(glOptions, &glError);
@@ -351,6 +354,7 @@ void App::Impl::Shutdown() {
     sdlEvents = false;
     PlatformServices::SetCurrent(nullptr);
     PlatformServices::OverrideSystemLanguage("");
+    PlatformServices::OverrideToday(std::nullopt);
     Log::Info("Whirlgrove: quit");
 }
 

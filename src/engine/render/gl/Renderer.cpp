@@ -778,4 +778,13 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     return WritePng(path, image.width, image.height, image.pixels.data());
 }
 
+std::vector<std::uint8_t> Renderer::EncodeFramePng() {
+    const RgbaImage image = ReadFrame();
+    if (image.pixels.empty()) {
+        Log::Error("Render: no frame drawn yet to capture");
+        return {};
+    }
+    return EncodeRgbPng(image.width, image.height, image.pixels.data());
+}
+
 }  // namespace engine

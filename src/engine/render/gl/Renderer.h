@@ -48,6 +48,7 @@ public:
     glm::ivec2 drawableSize() const override;
     bool drawsFrames() const override { return true; }
     bool SaveScreenshot(const std::string& path) override;
+    std::vector<std::uint8_t> EncodeFramePng() override;
     /// The frame last drawn, top row first (empty before the first frame).
     RgbaImage ReadFrame() const;
     RendererOptions& options() { return options_; }
