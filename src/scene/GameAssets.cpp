@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/storage/Files.h"
+#include "scene/art/ArtVersion.h"
 
 namespace scene {
 
@@ -37,6 +39,9 @@ engine::Result<void> GameAssets::Load(const std::filesystem::path& assets) {
     auto wheelLooks = art::WheelArtLibrary::Load(art / "wheels.json");
     if (!wheelLooks) return Fail::Fail(wheelLooks.error());
     wheels = std::make_unique<art::WheelArtLibrary>(std::move(wheelLooks).value());
+    artKey = art::ArtDataKey(assets);
+    artCache = std::make_unique<engine::ArtCache>(engine::Files::TemporaryCachePath() / "art");
+    wheels->SetCache(artCache.get(), artKey);
     auto appleStyle = art::AppleStyle::Load(art / "apple.json");
     if (!appleStyle) return Fail::Fail(appleStyle.error());
     apple = art::MakeAppleParts(*appleStyle);

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Pool.h"
+#include "engine/storage/ArtCache.h"
 #include "engine/storage/Result.h"
 #include "scene/Hud.h"         // Screens
 #include "scene/SceneData.h"
@@ -21,6 +22,10 @@ namespace scene {
 
 class GameAssets : public engine::Component {
 public:
+    /// Baked art kept between launches (<cache>/art), and the key of the art data it was baked
+    /// from. First, so that it outlives the painters of everything below.
+    std::unique_ptr<engine::ArtCache> artCache;
+    std::uint64_t artKey = 0;
     SceneData data;
     Screens screens;   ///< the theme and the screen layouts of assets/ui/
     std::unique_ptr<art::KnifeCatalog> knifeCatalog;
@@ -32,8 +37,8 @@ public:
     engine::Prefabs prefabs;
     std::unique_ptr<engine::Pool> pool;
 
-    /// Reads scene.json, the screens under ui/ and everything under art/ from `assets`; the error
-    /// names the file and member at fault.
+    /// Reads scene.json, the screens under ui/ and everything under art/ from `assets` and opens
+    /// the art cache; the error names the file and member at fault.
     engine::Result<void> Load(const std::filesystem::path& assets);
     /// A sound by name (nullptr for an unknown one).
     engine::AudioClipPtr Sound(const char* name) const;

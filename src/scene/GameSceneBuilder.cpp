@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <thread>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -12,8 +12,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Random.h"
+#include "engine/core/WorkerThreads.h"
 #include "engine/core/Tween.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Sprite.h"
@@ -23,6 +25,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/StandardSprites.h"
 #include "engine/storage/Files.h"
@@ -107,6 +110,18 @@ public:
     }
 };
 
+/// Keeps the full frame rate while a run is on screen (its panel open): the wheel turns and
+/// knives fly there, however long the player waits between taps. The menus' idle motion may
+/// run slower (the app's frame pacer).
+class FullRateWhilePanelOpen : public engine::Component {
+public:
+    engine::GameObject* panel = nullptr;
+    void Update() override {
+        if (!panel || !panel->activeInHierarchy()) return;
+        if (auto* renderer = scene().GetSystem<engine::RenderSystem>()) renderer->RequestFullFrameRate();
+    }
+};
+
 /// Now and then, while the menu is bare, sends a small cloud of sparks rising past the wheel; each
 /// cloud drifts up and removes itself (menus::Test).
 class MenuFloaters : public engine::Component {
@@ -156,28 +171,54 @@ gameplay::GamePlayCTl::CircleDataRotation ToRotation(const PatternData& p) {
 }
 
 /// Builds the sprite atlas with what the first screens show (the standard sprites, the screens'
-/// own, and the icons of the knife in use and of the boss intro's knife); a baker paints the other
-/// knife icons on worker threads and adds them a moment later.
-void BuildAtlas(engine::Scene& scene, const GameAssets& assets, const gameplay::Func& func) {
+/// own, and the icons of the knife in use and of the boss intro's knife), with room kept for the
+/// other knife icons, which a baker paints on `threads` worker threads and adds a moment later;
+/// the finished atlas goes to the art cache, and a later launch with the same art reads it back
+/// whole instead. A scene built again in this process reuses the atlas and bakes only the icons
+/// it lacks (a baker stopped at quit leaves some out). `whenBaked` runs once the icons are in.
+void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& func, int threads,
+                std::function<void()> whenBaked) {
     engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
-    if (atlas.Find(engine::Sprites::kWhite)) return;   // a scene built before in this process
-    engine::RegisterStandardSprites(atlas);
-    art::RegisterGameSprites(atlas);
-    AddHudSprites(atlas);
-    AddMenuSprites(atlas);
+    const bool built = atlas.Find(engine::Sprites::kWhite) != nullptr;
     std::vector<art::KnifeIconName> now, later;
     const int current = func.CurrentWeapon();
     for (int id = 1; id <= 60; ++id) {
         std::string name = func.NodeWeaponShop(id)["NameSprite"].AsString();
         art::KnifeIconName icon{id, name.empty() ? "Knife" + std::to_string(id) : name};
-        (id == 1 || id == current ? now : later).push_back(std::move(icon));
+        if (built && atlas.Find(icon.sprite) && atlas.Find(icon.sprite + "Lock")) continue;
+        (!built && (id == 1 || id == current) ? now : later).push_back(std::move(icon));
     }
-    assets.knives->RegisterIcons(atlas, now);
-    atlas.Build();
-    const unsigned cores = std::thread::hardware_concurrency();
-    const int threads = int(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
+    std::uint64_t key = 0;
+    if (!built) {
+        engine::RegisterStandardSprites(atlas);
+        art::RegisterGameSprites(atlas);
+        AddHudSprites(atlas);
+        AddMenuSprites(atlas);
+        assets.knives->RegisterIcons(atlas, now);
+        const art::KnifeArtSettings& icons = assets.knives->settings();
+        atlas.Reserve(int(later.size()) * 2, icons.iconWidth, icons.iconHeight);
+        // The finished atlas depends on the art, its layout and which icons come later.
+        engine::StateHash layout;
+        layout.Add(assets.artKey).Add(atlas.PendingLayoutHash());
+        for (const auto& icon : later) layout.Add(icon.sprite);
+        key = layout.value();
+        auto cached = assets.artCache->Read("atlas", key);
+        if (cached && atlas.Load(std::move(*cached))) {
+            later.clear();
+            key = 0;   // nothing new to store
+        } else {
+            atlas.Build();
+        }
+    }
+    if (key) {
+        engine::ArtCache* cache = assets.artCache.get();
+        whenBaked = [cache, key, &atlas, then = std::move(whenBaked)] {
+            cache->StoreInBackground("atlas", key, atlas.Save());
+            if (then) then();
+        };
+    }
     scene.CreateObject("IconBaker").AddComponent<IconBaker>().Begin(*assets.knifeCatalog, assets.knives->settings(),
-                                                                 std::move(later), threads);
+                                                                 std::move(later), threads, std::move(whenBaked));
 }
 
 }  // namespace
@@ -216,7 +257,17 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     scene.AddSystem(std::make_unique<engine::UiSystem>(scene));
     if (!scene.GetSystem<engine::AudioSystem>())   // a host may bring its own output
         scene.AddSystem(engine::AudioSystem::Create(options.video != engine::VideoMode::Headless));
-    BuildAtlas(scene, assetsHolder, func);
+    // Background painting: the knife icons, then or alongside them the boss looks' faces, so
+    // that a boss wheel met in a run only uploads its face. Together they keep at most the
+    // machine's spare cores busy; with a single spare core the faces wait for the icons.
+    const int workers = engine::WorkerThreads(6);
+    const int faceWorkers = workers >= 3 ? workers / 3 : workers == 2 ? 1 : 0;
+    std::vector<int> bossLooks;
+    for (int id : lookIds)
+        if (id != 0) bossLooks.push_back(id);
+    art::WheelArtLibrary& wheels = *assetsHolder.wheels;
+    BuildAtlas(scene, assetsHolder, func, std::max(1, workers - faceWorkers),
+               faceWorkers ? std::function<void()>() : [&wheels, bossLooks] { wheels.PrepareFaces(bossLooks, 1); });
 
     // Camera and lights.
     GameObject& cameraObject = scene.CreateObject("Main Camera");
@@ -412,6 +463,8 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     fps.SetEnabled(options.fps);
     scene.CreateObject("FpsToggle").AddComponent<FpsToggle>().overlay = &fps;
 
+    cameraObject.AddComponent<FullRateWhilePanelOpen>().panel = hud.pnlGamePlayUi;
+
     auto& backdrop = cameraObject.AddComponent<Backdrop>();
     backdrop.camera = &camera;
     backdrop.game = &g;
@@ -449,13 +502,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     });
     engine::AddStateMember(scene, "game", [&g] { return GameStateJson(g); });
 
-    // The boss looks' faces are painted ahead on worker threads, so that a boss wheel met in a
-    // run only uploads its face. Few threads: the icon baker is at work at the same time.
-    std::vector<int> bossLooks;
-    for (int id : lookIds)
-        if (id != 0) bossLooks.push_back(id);
-    const unsigned cores = std::thread::hardware_concurrency();
-    assetsHolder.wheels->PrepareFaces(bossLooks, cores > 4 ? 2 : 1);
+    if (faceWorkers) wheels.PrepareFaces(bossLooks, faceWorkers);
     return true;
 }
 

@@ -6,59 +6,72 @@
 
 namespace scene {
 
-IconBaker::~IconBaker() {
-    for (std::thread& t : workers_)
-        if (t.joinable()) t.join();
-}
+IconBaker::~IconBaker() { Stop(); }
 
 void IconBaker::Begin(const art::KnifeCatalog& catalog, const art::KnifeArtSettings& settings,
-                      std::vector<art::KnifeIconName> names, int threads) {
+                      std::vector<art::KnifeIconName> names, int threads, std::function<void()> whenDone) {
     width_ = settings.iconWidth;
     height_ = settings.iconHeight;
+    whenDone_ = std::move(whenDone);
     auto own = std::make_shared<Art>(Art{catalog, nullptr});
     own->knives = std::make_unique<art::KnifeArt>(own->catalog, settings);
-    jobs_ = std::make_shared<std::vector<Job>>();
+    jobs_ = std::make_shared<std::vector<Job>>(names.size() * 2);
+    std::size_t k = 0;
     for (const auto& n : names)
-        for (const bool locked : {false, true})
-            jobs_->push_back({locked ? n.sprite + "Lock" : n.sprite, n.id, locked, {}});
+        for (const bool locked : {false, true}) {
+            Job& job = (*jobs_)[k++];
+            job.sprite = locked ? n.sprite + "Lock" : n.sprite;
+            job.id = n.id;
+            job.locked = locked;
+        }
     done_ = jobs_->empty();
+    if (done_) {
+        if (whenDone_) whenDone_();
+        return;
+    }
     auto jobs = jobs_;
     for (int t = 0; t < std::max(1, threads); ++t)
         workers_.emplace_back([this, own, jobs] {
-            for (int i = next_.fetch_add(1); i < int(jobs->size()); i = next_.fetch_add(1)) {
+            for (int i = next_.fetch_add(1); i < int(jobs->size()) && !stop_.load(std::memory_order_relaxed);
+                 i = next_.fetch_add(1)) {
                 Job& job = (*jobs)[std::size_t(i)];
                 job.pixels.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
                 own->knives->PaintIcon(job.id, job.locked, job.pixels.data(), width_, height_);
-                painted_.fetch_add(1, std::memory_order_release);
+                job.painted.store(true, std::memory_order_release);
             }
         });
 }
 
 void IconBaker::Update() {
-    if (!done_ && painted_.load(std::memory_order_acquire) == int(jobs_->size())) Finish();
+    if (done_) return;
+    // Icons go in in order, as they are painted (the painters take them in order too).
+    engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
+    int added = 0;
+    while (added_ < jobs_->size() && added < kIconsPerFrame) {
+        Job& job = (*jobs_)[added_];
+        if (!job.painted.load(std::memory_order_acquire)) break;
+        if (!atlas.Find(job.sprite)) {
+            atlas.Append(job.sprite, width_, height_, job.pixels.data());
+            ++added;
+        }
+        std::vector<std::uint8_t>().swap(job.pixels);
+        ++added_;
+    }
+    // The last icons' frame has had its share; what comes after waits for the next one.
+    if (added_ < jobs_->size() || added > 0) return;
+    done_ = true;
+    for (std::thread& t : workers_) t.join();
+    workers_.clear();
+    if (whenDone_) whenDone_();
 }
 
-void IconBaker::OnDestroy() {
-    if (!done_) Finish();
-}
+void IconBaker::OnDestroy() { Stop(); }
 
-void IconBaker::Finish() {
+void IconBaker::Stop() {
+    stop_.store(true, std::memory_order_relaxed);
     for (std::thread& t : workers_)
         if (t.joinable()) t.join();
     workers_.clear();
-    engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
-    for (std::size_t i = 0; i < jobs_->size(); ++i) {
-        const Job& job = (*jobs_)[i];
-        if (atlas.Find(job.sprite)) continue;
-        auto jobs = jobs_;
-        atlas.Add(job.sprite, width_, height_, [jobs, i](std::uint8_t* pixels, int w, int h) {
-            const Job& painted = (*jobs)[i];
-            if (painted.pixels.size() == std::size_t(w) * std::size_t(h) * 4)
-                std::memcpy(pixels, painted.pixels.data(), painted.pixels.size());
-        });
-    }
-    atlas.Build();
-    done_ = true;
 }
 
 }  // namespace scene

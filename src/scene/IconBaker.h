@@ -1,12 +1,14 @@
 #pragma once
 // IconBaker: paints the knife icons that the first screens do not need on worker threads while
-// the game starts, then adds them to the sprite atlas and rebuilds it on the main thread (one
-// short step, seconds before anyone can open the shop). Start-up paints only the icons it shows
-// at once. The painters work on their own copy of the knife designs, so nothing they read is
-// shared with the main thread. If the component goes away first, it waits for the painters and
-// still completes the atlas.
+// the game starts, then adds them to the sprite atlas on the main thread: only the new sprites'
+// rectangles are written (and uploaded), a few icons a frame, so no frame stalls. Start-up
+// paints only the icons it shows at once. The painters work on their own copy of the knife
+// designs, so nothing they read is shared with the main thread. If the component goes away
+// first (quit), the painters stop after the icon each is painting and nothing more is added;
+// the icons that did not make it are painted again by the next scene that asks.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,11 +23,17 @@ class IconBaker : public engine::Component {
 public:
     ~IconBaker() override;
     /// Starts painting the icons of `names` (each "<sprite>" and "<sprite>Lock") from `catalog`
-    /// with `settings` (both copied) on `threads` worker threads.
+    /// with `settings` (both copied) on `threads` worker threads. `whenDone` (may be empty) runs
+    /// on the main thread once every icon is in the atlas, in a frame after the last icon's (or
+    /// at once when there is nothing to paint); not when the baker is stopped first.
     void Begin(const art::KnifeCatalog& catalog, const art::KnifeArtSettings& settings,
-               std::vector<art::KnifeIconName> names, int threads);
-    /// Adds the icons to the atlas once every one is painted.
+               std::vector<art::KnifeIconName> names, int threads, std::function<void()> whenDone = {});
+    /// Adds painted icons to the atlas, at most kIconsPerFrame a frame.
     void Update() override;
+    /// Icons added to the atlas per frame: each is a copy and a small upload, and a software
+    /// rasteriser waits for the frame before to finish drawing from the atlas before it takes
+    /// the first one.
+    static constexpr int kIconsPerFrame = 4;
     void OnDestroy() override;
     /// True once the icons are in the atlas.
     bool done() const { return done_; }
@@ -36,8 +44,9 @@ private:
         int id = 0;
         bool locked = false;
         std::vector<std::uint8_t> pixels;
+        std::atomic<bool> painted{false};   ///< set (release) by the painter after `pixels`
     };
-    void Finish();
+    void Stop();
     /// The painters' own knife art.
     struct Art {
         art::KnifeCatalog catalog;
@@ -47,9 +56,11 @@ private:
     std::shared_ptr<std::vector<Job>> jobs_;
     std::vector<std::thread> workers_;
     std::atomic<int> next_{0};
-    std::atomic<int> painted_{0};
+    std::atomic<bool> stop_{false};
     int width_ = 0, height_ = 0;
+    std::size_t added_ = 0;   ///< jobs [0, added_) are in the atlas (or were there already)
     bool done_ = true;
+    std::function<void()> whenDone_;
 };
 
 }  // namespace scene

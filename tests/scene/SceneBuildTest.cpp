@@ -1,15 +1,19 @@
 // The scene builder refuses to start a game whose data is broken, and names what is wrong.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/AppOptions.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "gameplay/GameFixture.h"
 #include "scene/GameSceneBuilder.h"
@@ -70,6 +74,38 @@ TEST_F(SceneBuild, TheShippedAssetsBuild) {
     engine::LogCapture log;
     EXPECT_TRUE(Build());
     EXPECT_FALSE(log.Contains("Game data:"));
+}
+
+int LockedIconsInTheAtlas() {
+    int n = 0;
+    for (const engine::AtlasSprite& s : engine::SpriteAtlas::Main().sprites())
+        if (s.name.size() > 4 && s.name.compare(s.name.size() - 4, 4, "Lock") == 0) ++n;
+    return n;
+}
+
+TEST_F(SceneBuild, IconsLeftOutByABakerStoppedAtQuitAreBakedByTheNextScene) {
+    engine::Files::SetDataDir(dir_ / "user");   // a cold art cache
+    // Built and gone before its first frame: the painters stop, nothing more is added.
+    ASSERT_TRUE(Build());
+    const int first = LockedIconsInTheAtlas();
+    EXPECT_GE(first, 1) << "the knife in use is painted at once";
+    EXPECT_LT(first, 60);
+    // The next scene in this process bakes what is missing into the same atlas.
+    {
+        engine::Scene scene;
+        scene.AddSystem(std::make_unique<engine::InputSystem>());
+        engine::AppOptions options;
+        options.video = engine::VideoMode::Headless;
+        options.assetsDir = dir_.string();
+        ASSERT_TRUE(scene::BuildGame(scene, options));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (LockedIconsInTheAtlas() < 60 && std::chrono::steady_clock::now() < deadline) {
+            scene.RunFrame(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    EXPECT_EQ(LockedIconsInTheAtlas(), 60);
+    engine::Files::SetDataDir({});
 }
 
 }  // namespace

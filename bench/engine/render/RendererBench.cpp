@@ -4,6 +4,8 @@
 #include <GLES3/gl3.h>
 
 #include "engine/render/DemoScene.h"   // tests/engine/render: shared with the render tests
+#include "engine/render/FrameSignature.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/TextMetrics.h"
 #include "engine/render/gl/Renderer.h"
 
@@ -85,3 +87,49 @@ void BM_StandardAtlas(benchmark::State& state) {
 }  // namespace
 BENCHMARK(BM_WoodTexture512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StandardAtlas)->Unit(benchmark::kMillisecond);
+
+namespace {
+// What the renderer spends deciding whether a frame changed (the demo scene and its UI).
+void BM_FrameSignature(benchmark::State& state) {
+    Scene scene;
+    demo::Build(scene);
+    demo::DemoUi ui;
+    UiDrawList list, immediate;
+    ui.BuildUi(list);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FrameSignature(scene, list, immediate, {540, 960}, demo::Atlas()));
+}
+
+// One frame of the background icon baker: four knife-icon-sized sprites appended to a big atlas
+// and uploaded by rectangle (every mip level), then the frame drawn and finished.
+void BM_AtlasAppendFrame(benchmark::State& state) {
+    if (!Context()) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    constexpr int kW = 96, kH = 288, kPerFrame = 4;
+    const int frames = int(state.max_iterations) + 8;
+    SpriteAtlas atlas;
+    RegisterStandardSprites(atlas);
+    atlas.Reserve(frames * kPerFrame, kW, kH);
+    atlas.Build();
+    Scene scene;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*Context()));
+    renderer.SetAtlas(atlas);
+    demo::DemoUi ui;
+    renderer.AddUiProvider(&ui);
+    demo::Build(scene);
+    scene.RunFrame(1.0 / 60);
+    glFinish();
+    const std::vector<std::uint8_t> icon(std::size_t(kW) * kH * 4, 128);
+    int next = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kPerFrame; ++i) atlas.Append("icon" + std::to_string(next++), kW, kH, icon.data());
+        scene.RunFrame(1.0 / 60);
+        glFinish();
+    }
+    renderer.RemoveUiProvider(&ui);
+}
+}  // namespace
+BENCHMARK(BM_FrameSignature)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AtlasAppendFrame)->Unit(benchmark::kMillisecond)->Iterations(40);

@@ -24,6 +24,7 @@ struct AppOptions {
     std::string date;                    ///< "YYYY-MM-DD" the game takes for today, empty: the clock
     bool fps = false;                    ///< the frame-time overlay starts on
     int width = 0, height = 0;           ///< window or offscreen size in pixels; 0: 540 x 960
+    int msaaSamples = -1;                ///< samples per pixel; -1: by driver (off on software)
     std::string assetsDir;               ///< where assets/ is (defaults to the build's)
 };
 

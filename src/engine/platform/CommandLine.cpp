@@ -13,7 +13,7 @@ constexpr std::string_view kSynopsis =
     "usage: whirlgrove [--headless | --offscreen] [--fixed-step] [--frames N] [--seed N]\n"
     "                  [--data-dir DIR] [--script FILE|-] [--sdk sandbox|none] [--lang en|zh]\n"
     "                  [--screenshot FILE] [--autoplay] [--date YYYY-MM-DD] [--fps]\n"
-    "                  [--size WxH] [--help] [--version]\n";
+    "                  [--size WxH] [--msaa auto|0|2|4|8] [--help] [--version]\n";
 
 constexpr std::string_view kOptionHelp =
     "  --headless         no window, no GPU, no sound device\n"
@@ -30,6 +30,7 @@ constexpr std::string_view kOptionHelp =
     "  --date YYYY-MM-DD  the day the game takes for today (default: the clock's)\n"
     "  --size WxH         window or offscreen size in pixels (default 540x960)\n"
     "  --fps              show the frame-time overlay from the start (F3 toggles it)\n"
+    "  --msaa auto|0|2|4|8  samples per pixel (auto: 4 on a GPU, off on a software rasteriser)\n"
     "  --help             print this help and exit\n"
     "  --version          print the version and exit\n";
 
@@ -106,7 +107,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
         }
         if (name == "--frames" || name == "--seed" || name == "--data-dir" || name == "--script" ||
             name == "--sdk" || name == "--lang" || name == "--screenshot" || name == "--date" ||
-            name == "--size") {
+            name == "--size" || name == "--msaa") {
             if (!value(v)) return Fail(name + " needs a value");
             if (name == "--frames") {
                 std::int64_t n = 0;
@@ -120,6 +121,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
             } else if (name == "--sdk") {
                 if (v != "sandbox" && v != "none") return Fail(fmt::format("--sdk: \"{}\" is neither sandbox nor none", v));
                 o.sdk = v;
+            } else if (name == "--msaa") {
+                int n = 0;
+                if (v == "auto") n = -1;
+                else if (!ParseUnsigned(v, n) || (n != 0 && n != 2 && n != 4 && n != 8))
+                    return Fail(fmt::format("--msaa: \"{}\" is none of auto, 0, 2, 4, 8", v));
+                o.msaaSamples = n;
             } else if (name == "--lang") {
                 if (v != "en" && v != "zh") return Fail(fmt::format("--lang: \"{}\" is neither en nor zh", v));
                 o.lang = v;

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/FrameSignature.h"
 #include "engine/render/SpriteAtlas.h"
 
 namespace engine {
@@ -54,20 +55,46 @@ void RenderSystem::RemoveUiProvider(IUiProvider* provider) {
 
 void RenderSystem::Render(Scene& scene) {
     stats_ = RenderStats{};
-    BeginFrame(scene);
-    DrawWorld(scene);
     providerList_.Clear();
     // A provider may unregister another while building; iterate over a copy (kept, so that
     // copying allocates nothing once warm).
     providersNow_ = providers_;
     for (IUiProvider* p : providersNow_) p->BuildUi(providerList_);
-    DrawUi(providerList_);
     UiDrawList& immediate = UiDrawList::Immediate();
     immediate.Clear();
     scene.CallOnGUI();
+    ++frames_;
+    lastFrameFullRate_ = fullRateRequested_;
+    fullRateRequested_ = false;
+    if (!drawsFrames()) {
+        lastFrameDrawn_ = false;
+        lastFrameChanged_ = true;
+        return;
+    }
+    const std::uint64_t signature = FrameSignature(scene, providerList_, immediate, drawableSize(), *atlas_);
+    lastFrameChanged_ = !haveSignature_ || signature != lastSignature_;
+    if (skipUnchanged_ && !lastFrameChanged_ && !redrawRequested_) {
+        lastFrameDrawn_ = false;
+        return;
+    }
+    redrawRequested_ = false;
+    haveSignature_ = true;
+    lastSignature_ = signature;
+    BeginFrame(scene);
+    DrawWorld(scene);
+    DrawUi(providerList_);
     DrawUi(immediate);
     EndFrame(scene);
-    ++frames_;
+    lastFrameDrawn_ = true;
+    ++framesDrawn_;
+}
+
+void RenderSystem::Redraw(Scene& scene) {
+    redrawRequested_ = true;
+    const bool fullRate = lastFrameFullRate_;
+    --frames_;   // the same frame again, not a new one
+    Render(scene);
+    lastFrameFullRate_ = fullRate;
 }
 
 std::uint32_t RenderSystem::LoadPicture(const void* bytes, std::size_t size) {

@@ -4,8 +4,16 @@
 // (headless: draws nothing). The app shell adds one of them last, so it renders after every other
 // system's hooks. Both run the same frame sequence, so headless runs behave like windowed ones:
 //
-//   draw the world (every camera)  ->  ask each IUiProvider for its UiDrawList, draw it
-//   ->  clear UiDrawList::Immediate(), Scene::CallOnGUI(), draw the immediate list.
+//   ask each IUiProvider for its UiDrawList  ->  clear UiDrawList::Immediate(),
+//   Scene::CallOnGUI()  ->  draw the world (every camera), the providers' list, the immediate
+//   list.
+//
+// With SetSkipUnchangedFrames(true) (the app's real-time loop) a frame whose FrameSignature
+// equals the last drawn one is not drawn at all (the UI lists are still built, so layout and
+// hit tests stay current); RequestRedraw forces the next one. Components that show motion the
+// renderer cannot see, or that should move at the full frame rate even when the screen is
+// otherwise idle (a run in play, a playing video), call RequestFullFrameRate every frame; the
+// app's frame pacer reads it.
 //
 // It also keeps the picture store for the UI's Texture widget (downloaded banners): bytes are
 // decoded on the CPU (PNG or JPEG) also when headless, so sizes are known; the GPU copy is made
@@ -90,11 +98,31 @@ public:
     virtual std::vector<std::uint8_t> EncodeFramePng() = 0;
 
     const RenderStats& stats() const { return stats_; }
-    /// Frames rendered so far.
+    /// Frames rendered so far (drawn or skipped as unchanged).
     std::uint64_t frameCount() const { return frames_; }
+    /// Frames really drawn so far.
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+
+    /// Skip drawing frames that would look like the last one drawn (off by default: every
+    /// frame is drawn, as tests and fixed-step runs expect).
+    void SetSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
+    /// Draw the next frame even if it looks unchanged. Any component may call it.
+    void RequestRedraw() { redrawRequested_ = true; }
+    /// Ask for the full frame rate this frame (call every frame while it is wanted).
+    void RequestFullFrameRate() { fullRateRequested_ = true; }
+    /// Whether the last Render drew (false: skipped as unchanged, the framebuffer still holds
+    /// the frame before).
+    bool lastFrameDrawn() const { return lastFrameDrawn_; }
+    /// Whether the last Render's content differed from the frame before it.
+    bool lastFrameChanged() const { return lastFrameChanged_; }
+    /// Whether RequestFullFrameRate was called during the last frame.
+    bool lastFrameWantedFullRate() const { return lastFrameFullRate_; }
 
     /// The frame sequence described above.
     void Render(Scene& scene) final;
+    /// Draws the current frame again, unchanged or not (a screenshot of a frame that was
+    /// skipped). Not a new frame: frameCount stays.
+    void Redraw(Scene& scene);
 
 protected:
     RenderSystem();
@@ -119,6 +147,15 @@ private:
     SpriteAtlas* atlas_;
     UiDrawList providerList_;   ///< reused every frame: its items' storage too (UiDrawList::Clear)
     std::uint64_t frames_ = 0;
+    std::uint64_t framesDrawn_ = 0;
+    std::uint64_t lastSignature_ = 0;
+    bool haveSignature_ = false;
+    bool skipUnchanged_ = false;
+    bool redrawRequested_ = false;
+    bool fullRateRequested_ = false;
+    bool lastFrameDrawn_ = false;
+    bool lastFrameChanged_ = true;
+    bool lastFrameFullRate_ = false;
 };
 
 /// Headless: the same frame sequence, nothing drawn.

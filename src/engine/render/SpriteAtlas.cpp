@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/StateHash.h"
 
 namespace engine {
 
@@ -24,6 +25,38 @@ void SpriteAtlas::Add(std::string name, int width, int height, SpritePainter pai
     pending_.push_back({std::move(name), std::max(width, 1), std::max(height, 1), border, std::move(paint)});
 }
 
+void SpriteAtlas::Reserve(int count, int width, int height) {
+    assert(width > 0 && height > 0 && "reserved size must be positive");
+    // Unnamed, unpainted entries: packed like sprites, then left as free room.
+    for (int i = 0; i < count; ++i) pending_.push_back({std::string(), width, height, 0, nullptr});
+}
+
+void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
+    for (int y = -kPad; y < h + kPad; ++y) {
+        const int cy = std::clamp(y, 0, h - 1);
+        std::uint8_t* row = &pixels_[(static_cast<std::size_t>(sy + y) * width_ + sx) * 4];
+        const std::uint8_t* src = &rgba[static_cast<std::size_t>(cy) * w * 4];
+        std::memcpy(row, src, static_cast<std::size_t>(w) * 4);
+        for (int x = 1; x <= kPad; ++x) {
+            std::memcpy(row - 4 * x, src, 4);
+            std::memcpy(row + 4 * (w - 1 + x), src + 4 * (w - 1), 4);
+        }
+    }
+}
+
+AtlasSprite SpriteAtlas::MakeSprite(std::string name, int x, int y, int w, int h, int border) const {
+    AtlasSprite s;
+    s.name = std::move(name);
+    s.x = x;
+    s.y = y;
+    s.width = w;
+    s.height = h;
+    s.border = border;
+    s.uvMin = {float(x) / width_, float(y) / height_};
+    s.uvMax = {float(x + w) / width_, float(y + h) / height_};
+    return s;
+}
+
 void SpriteAtlas::Build() {
     // Shelf packing, tallest first: simple, and tight for the few dozen sprites the game has.
     std::vector<std::size_t> order(pending_.size());
@@ -37,6 +70,8 @@ void SpriteAtlas::Build() {
         area += long(p.w + 2 * kPad) * (p.h + 2 * kPad);
         widest = std::max(widest, p.w + 2 * kPad);
     }
+    // A power-of-two width, the height only what the shelves need (rounded to 16 rows): a
+    // power-of-two height would leave up to half the image empty.
     int width = 64;
     while (long(width) * width < area || width < widest) width *= 2;
     std::vector<std::array<int, 2>> pos(pending_.size());
@@ -51,42 +86,194 @@ void SpriteAtlas::Build() {
             shelf = std::max(shelf, h);
         }
         height = y + shelf;
-        if (height <= width) break;
+        if (height <= 2 * width) break;
         width *= 2;
     }
-    int h2 = 1;
-    while (h2 < height) h2 *= 2;
     width_ = width;
-    height_ = std::max(h2, 1);
+    height_ = std::max((height + 15) / 16 * 16, 16);
+    used_ = height;
+    shelfX_ = shelfY_ = shelfH_ = 0;
     pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
     sprites_.clear();
+    room_.clear();
+    changes_.clear();
     std::vector<std::uint8_t> scratch;
     for (std::size_t k = 0; k < pending_.size(); ++k) {
         const Pending& p = pending_[k];
+        if (p.name.empty()) {
+            room_.push_back({pos[k][0], pos[k][1], p.w, p.h});
+            continue;
+        }
         scratch.assign(static_cast<std::size_t>(p.w) * p.h * 4, 0);
         if (p.paint) p.paint(scratch.data(), p.w, p.h);
-        const int sx = pos[k][0], sy = pos[k][1];
-        // Copy with the edge extruded into the padding.
-        for (int y = -kPad; y < p.h + kPad; ++y)
-            for (int x = -kPad; x < p.w + kPad; ++x) {
-                const int cx = std::clamp(x, 0, p.w - 1), cy = std::clamp(y, 0, p.h - 1);
-                std::memcpy(&pixels_[(static_cast<std::size_t>(sy + y) * width_ + sx + x) * 4],
-                            &scratch[(static_cast<std::size_t>(cy) * p.w + cx) * 4], 4);
-            }
-        AtlasSprite s;
-        s.name = p.name;
-        s.x = sx;
-        s.y = sy;
-        s.width = p.w;
-        s.height = p.h;
-        s.border = p.border;
-        s.uvMin = {float(sx) / width_, float(sy) / height_};
-        s.uvMax = {float(sx + p.w) / width_, float(sy + p.h) / height_};
-        sprites_.push_back(std::move(s));
+        Blit(scratch.data(), p.w, p.h, pos[k][0], pos[k][1]);
+        sprites_.push_back(MakeSprite(p.name, pos[k][0], pos[k][1], p.w, p.h, p.border));
     }
+    pending_.clear();
     std::sort(sprites_.begin(), sprites_.end(), [](const AtlasSprite& a, const AtlasSprite& b) { return a.name < b.name; });
     ++version_;
+    imageVersion_ = version_;
     Log::Debug(fmt::format("Render: sprite atlas {} x {} with {} sprites", width_, height_, sprites_.size()));
+}
+
+void SpriteAtlas::Grow() {
+    const int oldHeight = height_;
+    height_ = std::max(1, height_ * 2);
+    // Rows keep their place (row 0 at the top), so only the uvs change.
+    pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    for (AtlasSprite& s : sprites_) s = MakeSprite(std::move(s.name), s.x, s.y, s.width, s.height, s.border);
+    changes_.clear();
+    ++version_;
+    imageVersion_ = version_;
+    Log::Debug(fmt::format("Render: sprite atlas grown from {} to {} rows", oldHeight, height_));
+}
+
+void SpriteAtlas::Append(std::string name, int width, int height, const std::uint8_t* rgba, int border) {
+    assert(width > 0 && height > 0 && rgba && "sprite must have pixels");
+    assert(!Find(name) && "sprite added twice");
+    assert(width_ > 0 && "Append needs a built atlas");
+    int x = -1, y = -1;
+    // The snuggest reserved room that holds it.
+    auto best = room_.end();
+    for (auto it = room_.begin(); it != room_.end(); ++it)
+        if (it->w >= width && it->h >= height && (best == room_.end() || it->w * it->h < best->w * best->h)) best = it;
+    if (best != room_.end()) {
+        x = best->x;
+        y = best->y;
+        room_.erase(best);
+    } else {
+        // A shelf of its own below everything packed so far.
+        const int w = width + 2 * kPad, h = height + 2 * kPad;
+        assert(w <= width_ && "sprite wider than the atlas");
+        if (shelfH_ == 0 || shelfX_ + w > width_ || h > shelfH_) {
+            shelfY_ = shelfH_ == 0 ? used_ : shelfY_ + shelfH_;
+            shelfX_ = 0;
+            shelfH_ = h;
+        }
+        while (shelfY_ + h > height_) Grow();
+        x = shelfX_ + kPad;
+        y = shelfY_ + kPad;
+        shelfX_ += w;
+        used_ = std::max(used_, shelfY_ + shelfH_);
+    }
+    Blit(rgba, width, height, x, y);
+    AtlasSprite sprite = MakeSprite(std::move(name), x, y, width, height, border);
+    auto at = std::lower_bound(sprites_.begin(), sprites_.end(), sprite.name,
+                               [](const AtlasSprite& s, const std::string& n) { return s.name < n; });
+    sprites_.insert(at, std::move(sprite));
+    ++version_;
+    changes_.push_back({version_, x - kPad, y - kPad, width + 2 * kPad, height + 2 * kPad});
+}
+
+std::vector<SpriteAtlas::Change> SpriteAtlas::changesSince(std::uint64_t version) const {
+    std::vector<Change> out;
+    for (const Change& c : changes_)
+        if (c.version > version) out.push_back(c);
+    return out;
+}
+
+std::uint64_t SpriteAtlas::PendingLayoutHash() const {
+    StateHash h;
+    h.Add(std::uint64_t(pending_.size()));
+    for (const Pending& p : pending_) h.Add(p.name).Add(p.w).Add(p.h).Add(p.border);
+    return h.value();
+}
+
+namespace {
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+/// Reads little-endian integers and names from a byte range, failing (and staying failed) at
+/// the first read past its end.
+struct ByteReader {
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t at = 0;
+    bool ok = true;
+    std::uint32_t U32() {
+        if (!ok || bytes.size() - at < 4) {
+            ok = false;
+            return 0;
+        }
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= std::uint32_t(bytes[at++]) << (8 * i);
+        return v;
+    }
+    std::string Text(std::size_t size) {
+        if (!ok || bytes.size() - at < size) {
+            ok = false;
+            return {};
+        }
+        std::string s(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + size));
+        at += size;
+        return s;
+    }
+};
+
+constexpr std::uint32_t kMaxSide = 16384, kMaxSprites = 65536, kMaxName = 1024;
+
+}  // namespace
+
+std::vector<std::uint8_t> SpriteAtlas::Save() const {
+    std::vector<std::uint8_t> out;
+    out.reserve(pixels_.size() + sprites_.size() * 48 + 12);
+    PutU32(out, std::uint32_t(width_));
+    PutU32(out, std::uint32_t(height_));
+    PutU32(out, std::uint32_t(sprites_.size()));
+    for (const AtlasSprite& s : sprites_) {
+        PutU32(out, std::uint32_t(s.name.size()));
+        out.insert(out.end(), s.name.begin(), s.name.end());
+        for (const int v : {s.x, s.y, s.width, s.height, s.border}) PutU32(out, std::uint32_t(v));
+    }
+    out.insert(out.end(), pixels_.begin(), pixels_.end());
+    return out;
+}
+
+bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
+    ByteReader r{bytes};
+    const std::uint32_t width = r.U32(), height = r.U32(), count = r.U32();
+    if (!r.ok || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || count > kMaxSprites) return false;
+    std::vector<AtlasSprite> sprites;
+    sprites.reserve(count);
+    const int w = int(width), h = int(height);
+    int used = 0;
+    const int oldWidth = width_, oldHeight = height_;
+    width_ = w;   // MakeSprite's uvs; restored below on failure
+    height_ = h;
+    for (std::uint32_t i = 0; i < count && r.ok; ++i) {
+        const std::uint32_t length = r.U32();
+        if (length == 0 || length > kMaxName) r.ok = false;
+        std::string name = r.Text(length);
+        int v[5];
+        for (int& x : v) x = int(std::min<std::uint32_t>(r.U32(), kMaxSide + 1));
+        // Inside the image with its padding, and names sorted and unique, as Build leaves them.
+        if (v[0] < kPad || v[1] < kPad || v[2] < 1 || v[3] < 1 || v[0] + v[2] + kPad > w || v[1] + v[3] + kPad > h ||
+            v[4] > std::min(v[2], v[3]) || (!sprites.empty() && !(sprites.back().name < name)))
+            r.ok = false;
+        if (!r.ok) break;
+        used = std::max(used, v[1] + v[3] + kPad);
+        sprites.push_back(MakeSprite(std::move(name), v[0], v[1], v[2], v[3], v[4]));
+    }
+    const std::size_t pixelBytes = std::size_t(width) * height * 4;
+    if (!r.ok || bytes.size() - r.at != pixelBytes) {
+        width_ = oldWidth;
+        height_ = oldHeight;
+        return false;
+    }
+    // The pixels are the bytes' tail: move them to the front and take the buffer (a copy of a
+    // large atlas would double the memory it needs for a moment).
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(r.at));
+    pixels_ = std::move(bytes);
+    sprites_ = std::move(sprites);
+    pending_.clear();
+    room_.clear();
+    changes_.clear();
+    used_ = used;
+    shelfX_ = shelfY_ = shelfH_ = 0;
+    ++version_;
+    imageVersion_ = version_;
+    return true;
 }
 
 const AtlasSprite* SpriteAtlas::Find(std::string_view name) const {

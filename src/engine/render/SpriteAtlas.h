@@ -2,7 +2,9 @@
 // The generated sprite atlas: every named UI sprite (dots, toggles, buttons, coin, icons, knife
 // icons) is drawn by our own code into one RGBA image on the CPU. The UI asks it for sizes
 // (pixel-perfect sizing) without a GPU; the renderer uploads the image once and draws from it.
-// Main thread only.
+// Sprites painted later (the knife icons painted in the background) are Appended into room
+// reserved for them at Build: only their rectangles change, and the renderer uploads only those
+// (changesSince). Main thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,26 +29,69 @@ class SpriteAtlas {
 public:
     /// Adds a sprite of the given size drawn by `paint`. Packing happens in Build.
     void Add(std::string name, int width, int height, SpritePainter paint, int border = 0);
-    /// Packs every added sprite into one image and paints them. Call once after adding.
+    /// Keeps room in the next Build for `count` sprites of `width` × `height` pixels that will be
+    /// Appended later.
+    void Reserve(int count, int width, int height);
+    /// Packs every added sprite (and the reserved room) into one image and paints them. Call
+    /// once after adding; a second Build starts over with what was added since.
     void Build();
+    /// Adds a sprite painted elsewhere (`rgba`: width × height × 4 bytes, row 0 at the top) to
+    /// the built atlas: into reserved or spare room when there is some, else below everything,
+    /// doubling the image's height when it is full (which changes every sprite's uv, and the
+    /// whole image is uploaded again). The name must be new.
+    void Append(std::string name, int width, int height, const std::uint8_t* rgba, int border = 0);
+    /// A hash of what Build would pack now: every added sprite's name, size and border, and the
+    /// room reserved (not how they are painted: the art cache's key adds the art's version).
+    std::uint64_t PendingLayoutHash() const;
+    /// The atlas as built (size, sprites, pixels), as bytes to keep in the art cache.
+    std::vector<std::uint8_t> Save() const;
+    /// Replaces the atlas with one Saved before and drops what was added and not built, as if
+    /// Build had painted it. False (and nothing changed) when `bytes` are not a whole,
+    /// consistent atlas: at most 16384 pixels a side, 65536 sprites with names of at most 1024
+    /// bytes, every sprite inside the image.
+    bool Load(std::vector<std::uint8_t>&& bytes);
+
     /// nullptr for an unknown name.
     const AtlasSprite* Find(std::string_view name) const;
+    /// Every sprite, sorted by name.
+    const std::vector<AtlasSprite>& sprites() const { return sprites_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    /// Bumped by every Build, so the renderer re-uploads only then.
+    /// Bumped by every change (Build, Append).
     std::uint64_t version() const { return version_; }
+    /// Bumped when the image is made anew (Build, growth): everything must be uploaded again.
+    std::uint64_t imageVersion() const { return imageVersion_; }
+
+    /// A rectangle of the image (pixels, padding included) changed at `version`.
+    struct Change {
+        std::uint64_t version;
+        int x, y, width, height;
+    };
+    /// The rectangles changed after `version` since the image was last made anew, oldest first.
+    /// Only meaningful while imageVersion() is the one the caller uploaded.
+    std::vector<Change> changesSince(std::uint64_t version) const;
 
     /// The atlas of the running game (filled by the scene at start-up).
     static SpriteAtlas& Main();
 
 private:
     struct Pending { std::string name; int w, h, border; SpritePainter paint; };
+    struct Room { int x, y, w, h; };   ///< free room for a sprite (inside the padding)
+    /// Copies a painted sprite to (x, y) with its edge extruded into the padding.
+    void Blit(const std::uint8_t* rgba, int w, int h, int x, int y);
+    AtlasSprite MakeSprite(std::string name, int x, int y, int w, int h, int border) const;
+    void Grow();
     std::vector<Pending> pending_;
-    std::vector<AtlasSprite> sprites_;
+    std::vector<AtlasSprite> sprites_;   ///< sorted by name
     std::vector<std::uint8_t> pixels_;
+    std::vector<Room> room_;             ///< reserved room not yet taken
+    std::vector<Change> changes_;
     int width_ = 0, height_ = 0;
+    int used_ = 0;                       ///< rows packed so far, from the top
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;   ///< the open shelf for Appends below `used_`
     std::uint64_t version_ = 0;
+    std::uint64_t imageVersion_ = 0;
 };
 
 }  // namespace engine

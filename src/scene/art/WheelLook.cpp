@@ -3,6 +3,7 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/storage/ArtCache.h"
 #include "scene/art/ArtMath.h"
 #include "scene/art/ArtReader.h"
 
@@ -11,8 +12,8 @@ namespace scene::art {
 using engine::JsonValue;
 
 /// One face painted ahead. `state` hands the picture from the worker to the main thread: the
-/// worker writes `face` before moving kPainting to kDone, the main thread reads it only after
-/// seeing kDone. The main thread sets kTaken when it needs the face: from kDone it takes the
+/// worker writes `face` (or leaves it empty when the face went to the art cache) before moving
+/// kPainting to kDone, the main thread reads it only after seeing kDone. The main thread sets kTaken when it needs the face: from kDone it takes the
 /// picture; from kPending or kPainting it paints its own, and no worker keeps one.
 struct WheelArtLibrary::FacePainters {
     enum State : int { kPending, kPainting, kDone, kTaken };
@@ -22,6 +23,7 @@ struct WheelArtLibrary::FacePainters {
         engine::TexturePtr face;
     };
     std::vector<std::unique_ptr<Job>> jobs;
+    const WheelArtLibrary* library = nullptr;
     int size = 0;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
@@ -42,7 +44,12 @@ struct WheelArtLibrary::FacePainters {
             Job& job = *jobs[i];
             int expected = kPending;
             if (!job.state.compare_exchange_strong(expected, kPainting, std::memory_order_acq_rel)) continue;
-            job.face = FaceTexture(job.look, size, 1, &stop);
+            // With a cache the face waits there, read back at first use (a millisecond), so
+            // twenty faces painted ahead do not sit in memory; without one it waits here.
+            if (!library->HasCachedFace(job.look)) {
+                job.face = FaceTexture(job.look, size, 1, &stop);
+                if (job.face && library->StoreFace(job.look, *job.face, false)) job.face.reset();
+            }
             // The main thread may have given up waiting and painted it itself.
             expected = kPainting;
             if (!job.state.compare_exchange_strong(expected, kDone, std::memory_order_acq_rel)) job.face.reset();
@@ -59,6 +66,7 @@ void WheelArtLibrary::PrepareFaces(const std::vector<int>& ids, int threads) {
     painters_ = std::make_unique<FacePainters>();
     FacePainters& p = *painters_;
     p.size = settings_.textureSize;
+    p.library = this;
     for (int id : ids) {
         const WheelLook* look = Look(id);
         if (!look || parts_.count(id) || p.Find(id)) continue;
@@ -163,8 +171,44 @@ engine::TexturePtr WheelArtLibrary::TakeFace(const WheelLook& look) {
         // single worker thread that may be at it, which then drops its copy.
         if (job->state.exchange(FacePainters::kTaken, std::memory_order_acq_rel) == FacePainters::kDone && job->face)
             return std::move(job->face);
+        // Done and in the cache, or not done: read below, or paint.
     }
-    return FaceTexture(look, settings_.textureSize);
+    if (engine::TexturePtr cached = CachedFace(look)) return cached;
+    engine::TexturePtr face = FaceTexture(look, settings_.textureSize);
+    StoreFace(look, *face, true);
+    return face;
+}
+
+namespace {
+/// The cache entry of look `id`'s face at `size` pixels.
+std::string FaceCacheName(int id, int size) { return "face-" + std::to_string(id) + "-" + std::to_string(size); }
+}  // namespace
+
+engine::TexturePtr WheelArtLibrary::CachedFace(const WheelLook& look) const {
+    if (!cache_) return nullptr;
+    const int size = settings_.textureSize;
+    auto bytes = cache_->Read(FaceCacheName(look.id, size), cacheKey_);
+    if (!bytes || bytes->size() != std::size_t(size) * std::size_t(size) * 4) return nullptr;
+    auto tex = std::make_shared<engine::Texture>(size, size);
+    tex->wrap = engine::TextureWrap::Clamp;
+    tex->pixels() = std::move(*bytes);
+    tex->MarkChanged();
+    return tex;
+}
+
+bool WheelArtLibrary::HasCachedFace(const WheelLook& look) const {
+    const int size = settings_.textureSize;
+    if (!cache_) return false;
+    const auto bytes = cache_->Read(FaceCacheName(look.id, size), cacheKey_);
+    return bytes && bytes->size() == std::size_t(size) * std::size_t(size) * 4;
+}
+
+bool WheelArtLibrary::StoreFace(const WheelLook& look, const engine::Texture& face, bool background) const {
+    if (!cache_) return false;
+    const std::string name = FaceCacheName(look.id, settings_.textureSize);
+    if (!background) return cache_->Store(name, cacheKey_, face.pixels());
+    cache_->StoreInBackground(name, cacheKey_, face.pixels());
+    return true;
 }
 
 const WheelParts& WheelArtLibrary::Parts(int id) {

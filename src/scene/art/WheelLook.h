@@ -12,7 +12,8 @@
 // Painting a face takes milliseconds, too long for the frame that first shows a look, so the
 // faces can be painted ahead on worker threads (PrepareFaces); first use then only takes the
 // finished picture. A face not finished by then is painted there, as without preparing. Either
-// way a look's face has the same pixels.
+// way a look's face has the same pixels. With an art cache (SetCache) a face painted once is
+// kept between launches and read back instead of painted.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,10 @@
 #include "engine/render/Material.h"
 #include "scene/art/WheelMesh.h"
 #include "engine/storage/Result.h"
+
+namespace engine {
+class ArtCache;
+}
 
 namespace scene::art {
 
@@ -96,6 +101,18 @@ public:
     static engine::TexturePtr FaceTexture(const WheelLook& look, int size, int threads = 0,
                                           const std::atomic<bool>* cancel = nullptr);
 
+    /// Keeps painted faces in `cache` (not owned; it must outlive this library and its painters)
+    /// under `key` (the art data's key, ArtDataKey) and looks there first. Call before
+    /// PrepareFaces and Parts.
+    void SetCache(engine::ArtCache* cache, std::uint64_t key) {
+        cache_ = cache;
+        cacheKey_ = key;
+    }
+    /// Look's face from the cache, or nullptr. Any thread.
+    engine::TexturePtr CachedFace(const WheelLook& look) const;
+    /// True when the cache holds look's face, whole and made from this art. Any thread.
+    bool HasCachedFace(const WheelLook& look) const;
+
     /// Starts painting the faces of looks `ids` (unknown ids and looks already made are skipped)
     /// on `threads` worker threads, one face per thread at a time, in the order given. Call once.
     void PrepareFaces(const std::vector<int>& ids, int threads);
@@ -106,12 +123,18 @@ public:
 
 private:
     struct FacePainters;   ///< the prepared faces and their worker threads (WheelLook.cpp)
-    /// Look's face: the one painted ahead when it is finished, else painted now.
+    /// Look's face: the one painted ahead when it is finished, else cached, else painted now.
     engine::TexturePtr TakeFace(const WheelLook& look);
+    /// Keeps a painted face in the cache (when there is one): written by the calling thread, or
+    /// in the background when `background` (main thread only). False when not kept.
+    bool StoreFace(const WheelLook& look, const engine::Texture& face, bool background) const;
     WheelArtSettings settings_;
     std::map<int, WheelLook> looks_;
     std::map<int, std::shared_ptr<WheelParts>> parts_;
     std::unique_ptr<FacePainters> painters_;
+    engine::ArtCache* cache_ = nullptr;
+    std::uint64_t cacheKey_ = 0;
 };
+
 
 }  // namespace scene::art

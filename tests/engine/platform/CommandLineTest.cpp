@@ -17,10 +17,12 @@ TEST(CommandLine, GoodOptions) {
     EXPECT_FALSE(defaults.options.frames.has_value());
     EXPECT_FALSE(defaults.options.seedGiven);
     EXPECT_EQ(defaults.options.sdk, "sandbox");
+    EXPECT_EQ(defaults.options.msaaSamples, -1) << "multisampling by driver unless asked";
 
     const CommandLine all = Parse({"--headless", "--fixed-step", "--frames", "120", "--seed=0",
                                    "--data-dir", "/tmp/wg data", "--script", "-", "--sdk", "none",
-                                   "--lang=zh", "--autoplay", "--date", "2024-02-29", "--fps", "--size=1080x1920"});
+                                   "--lang=zh", "--autoplay", "--date", "2024-02-29", "--fps", "--size=1080x1920",
+                                   "--msaa", "2"});
     ASSERT_TRUE(all.run) << all.output;
     const auto& o = all.options;
     EXPECT_EQ(o.video, VideoMode::Headless);
@@ -37,6 +39,7 @@ TEST(CommandLine, GoodOptions) {
     EXPECT_TRUE(o.fps);
     EXPECT_EQ(o.width, 1080);
     EXPECT_EQ(o.height, 1920);
+    EXPECT_EQ(o.msaaSamples, 2);
 
     const CommandLine offscreen = Parse({"--offscreen", "--screenshot", "shot.png", "--seed", "18446744073709551615"});
     ASSERT_TRUE(offscreen.run) << offscreen.output;
@@ -88,6 +91,8 @@ TEST(CommandLine, BadOptionsGiveAReasonTheUsageAndStatusTwo) {
         {{"--size", "1080"}, "--size: \"1080\" is not WxH"},
         {{"--size", "32x32"}, "--size: \"32x32\""},
         {{"--size", "5000x100"}, "--size: \"5000x100\""},
+        {{"--msaa", "3"}, "--msaa: \"3\" is none of auto, 0, 2, 4, 8"},
+        {{"--msaa=-4"}, "--msaa: \"-4\""},
     };
     for (const Case& c : cases) {
         const CommandLine r = Parse(c.args);

@@ -9,6 +9,7 @@
 #include "DemoScene.h"
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/gl/Renderer.h"
 
 namespace {
@@ -237,6 +238,124 @@ TEST(Renderer, PicturesAndFills) {
     renderer.ReleasePicture(ui.picture);
     EXPECT_EQ(renderer.PictureSize(ui.picture), glm::ivec2(0, 0));
     EXPECT_EQ(renderer.pictureCount(), 0u);
+}
+
+/// One atlas sprite at the canvas centre, 200 × 200.
+struct SpriteUi : IUiProvider {
+    std::string sprite;
+    void BuildUi(UiDrawList& out) override {
+        UiQuad& q = out.AddQuad();
+        q.sprite = sprite;
+        q.rect = {{0, 0}, {200, 200}};
+    }
+};
+
+void Solid(SpriteAtlas& atlas, const std::string& name, int size, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::vector<std::uint8_t> px(std::size_t(size) * size * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) { px[i] = r; px[i + 1] = g; px[i + 2] = b; px[i + 3] = 255; }
+    atlas.Append(name, size, size, px.data());
+}
+
+TEST(Renderer, UnchangedFramesAreSkippedUntilSomethingChangesOrARedrawIsAsked) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    Scene scene;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+    renderer.SetAtlas(demo::Atlas());
+    demo::DemoUi ui;
+    renderer.AddUiProvider(&ui);
+    demo::Build(scene);
+    renderer.SetSkipUnchangedFrames(true);
+    scene.RunFrame(1.0 / 60);
+    EXPECT_TRUE(renderer.lastFrameDrawn()) << "the first frame is always drawn";
+    // The demo scene moves by itself (its sparks fly); frames of no time freeze it.
+    scene.RunFrame(0);
+    const std::uint64_t drawn = renderer.framesDrawn();
+    scene.RunFrame(0);
+    EXPECT_FALSE(renderer.lastFrameDrawn());
+    EXPECT_FALSE(renderer.lastFrameChanged());
+    EXPECT_EQ(renderer.framesDrawn(), drawn);
+    EXPECT_EQ(renderer.frameCount(), 3u) << "a skipped frame is still a frame";
+    renderer.RequestRedraw();
+    scene.RunFrame(0);
+    EXPECT_TRUE(renderer.lastFrameDrawn());
+    // A change the renderer sees: an object moves.
+    scene.RunFrame(0);
+    EXPECT_FALSE(renderer.lastFrameDrawn());
+    scene.Find("Camera")->transform().SetPosition(scene.Find("Camera")->transform().position() + Vec3(0.5f, 0, 0));
+    scene.RunFrame(0);
+    EXPECT_TRUE(renderer.lastFrameDrawn());
+    EXPECT_TRUE(renderer.lastFrameChanged());
+    // The full-rate request is a per-frame flag for the pacer.
+    renderer.RequestFullFrameRate();
+    scene.RunFrame(0);
+    EXPECT_TRUE(renderer.lastFrameWantedFullRate());
+    scene.RunFrame(0);
+    EXPECT_FALSE(renderer.lastFrameWantedFullRate());
+    renderer.RemoveUiProvider(&ui);
+}
+
+TEST(Renderer, AppendedSpritesAreDrawnAfterUploadingOnlyTheirRectangles) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    Scene scene;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+    SpriteAtlas atlas;
+    atlas.Add("base", 8, 8, [](std::uint8_t* px, int w, int h) {
+        for (int i = 0; i < w * h; ++i) { px[i * 4] = 255; px[i * 4 + 3] = 255; }
+    });
+    atlas.Reserve(2, 64, 64);
+    atlas.Build();
+    renderer.SetAtlas(atlas);
+    SpriteUi ui;
+    ui.sprite = "base";
+    renderer.AddUiProvider(&ui);
+    scene.RunFrame(1.0 / 60);
+    const glm::ivec2 centre = CanvasPixel(renderer, {0, 0});
+    EXPECT_GT(Average(renderer.ReadFrame(), centre.x, centre.y, 4).r, 0.95f);
+    // Into the reserved room: one rectangle, at every mip level, and the image is not re-made.
+    const std::uint64_t image = atlas.imageVersion();
+    Solid(atlas, "green", 64, 0, 255, 0);
+    EXPECT_EQ(atlas.imageVersion(), image);
+    ui.sprite = "green";
+    scene.RunFrame(1.0 / 60);
+    EXPECT_EQ(renderer.stats().textureUploads, 1);
+    auto c = Average(renderer.ReadFrame(), centre.x, centre.y, 4);
+    EXPECT_GT(c.g, 0.95f);
+    EXPECT_LT(c.r, 0.05f);
+    // Past the reserved room the atlas grows and goes up whole; every sprite still draws right.
+    Solid(atlas, "blue", 64, 0, 0, 255);
+    for (int i = 0; i < 6; ++i) Solid(atlas, "filler" + std::to_string(i), 64, 9, 9, 9);
+    EXPECT_NE(atlas.imageVersion(), image);
+    for (const auto& [name, channel] : std::vector<std::pair<std::string, int>>{{"blue", 2}, {"base", 0}, {"green", 1}}) {
+        ui.sprite = name;
+        scene.RunFrame(1.0 / 60);
+        c = Average(renderer.ReadFrame(), centre.x, centre.y, 4);
+        EXPECT_GT(channel == 0 ? c.r : channel == 1 ? c.g : c.b, 0.95f) << name;
+    }
+    renderer.RemoveUiProvider(&ui);
+}
+
+TEST(Renderer, MultisamplingByDefaultIsOffOnSoftwareRasterisers) {
+    struct Case { const char* renderer; int samples; };
+    const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", 0}, {"softpipe", 0}, {"Google SwiftShader", 0},
+                          {"Mali-G78", 4}, {"Adreno (TM) 650", 4}, {"NVIDIA GeForce RTX 3060/PCIe/SSE2", 4}};
+    for (const Case& c : cases) EXPECT_EQ(Renderer::AutoMsaaSamples(c.renderer), c.samples) << c.renderer;
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    // Asked for, multisampling draws and resolves into the framebuffer; here, by default, not.
+    for (const int asked : {kMsaaAuto, 4}) {
+        Scene scene;
+        RendererOptions options;
+        options.msaaSamples = asked;
+        auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx, options));
+        renderer.SetAtlas(demo::Atlas());
+        demo::Build(scene);
+        scene.RunFrame(1.0 / 60);
+        EXPECT_EQ(renderer.msaaSamples(), asked == kMsaaAuto ? Renderer::AutoMsaaSamples(ctx->rendererName()) : 4);
+        const RgbaImage frame = renderer.ReadFrame();
+        EXPECT_GT(Luma(Average(frame, frame.width / 2, frame.height / 2, 20)), 0.02f) << "something was drawn";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Atlas packing and the standard sprites.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "RenderTestSupport.h"
 #include "engine/render/RenderSystem.h"   // WritePng
 #include "engine/render/SpriteAtlas.h"
@@ -88,6 +90,94 @@ TEST(SpriteAtlas, StandardSpritesAreAntiAliasedShapes) {
         if (a > 0 && a < 255) ++partial;
     }
     EXPECT_GE(partial, 1);
+}
+
+std::vector<std::uint8_t> SolidPixels(int w, int h, std::uint8_t value) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4, value);
+    return px;
+}
+
+TEST(SpriteAtlas, AppendTakesReservedRoomThenGrowsAndChangesOnlyItsRectangle) {
+    SpriteAtlas atlas;
+    RegisterStandardSprites(atlas);
+    atlas.Reserve(3, 40, 120);
+    atlas.Build();
+    const std::uint64_t image = atlas.imageVersion(), built = atlas.version();
+    const int height = atlas.height();
+    const std::vector<std::uint8_t> before = atlas.pixels();
+    const auto icon = SolidPixels(40, 120, 200);
+    atlas.Append("icon0", 40, 120, icon.data());
+    const AtlasSprite* s = atlas.Find("icon0");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(atlas.imageVersion(), image) << "reserved room: the image stays";
+    const auto changes = atlas.changesSince(built);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].x, s->x - 2);
+    EXPECT_EQ(changes[0].width, 44) << "the sprite and its padding";
+    // Every pixel outside the change is as it was.
+    for (int y = 0; y < atlas.height(); ++y)
+        for (int x = 0; x < atlas.width(); ++x) {
+            const bool inside = x >= changes[0].x && x < changes[0].x + changes[0].width && y >= changes[0].y &&
+                                y < changes[0].y + changes[0].height;
+            const std::size_t i = (std::size_t(y) * atlas.width() + x) * 4;
+            if (inside) EXPECT_EQ(atlas.pixels()[i], 200) << x << "," << y;
+            else if (atlas.pixels()[i] != before[i]) FAIL() << "changed outside the sprite at " << x << "," << y;
+        }
+    // More than was reserved: the atlas grows, keeps every sprite's pixels, and says so.
+    for (int i = 1; i < 40; ++i) atlas.Append("icon" + std::to_string(i), 40, 120, icon.data());
+    EXPECT_GT(atlas.height(), height);
+    EXPECT_NE(atlas.imageVersion(), image);
+    const AtlasSprite* white = atlas.Find(Sprites::kWhite);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(atlas.pixels()[(std::size_t(white->y) * atlas.width() + white->x) * 4 + 3], 255);
+    EXPECT_FLOAT_EQ(white->uvMax.y, float(white->y + white->height) / atlas.height()) << "uvs follow the new height";
+    std::set<std::pair<int, int>> corners;
+    for (const AtlasSprite& sprite : atlas.sprites()) EXPECT_TRUE(corners.insert({sprite.x, sprite.y}).second) << sprite.name;
+}
+
+TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
+    SpriteAtlas atlas;
+    RegisterStandardSprites(atlas);
+    atlas.Build();
+    const auto icon = SolidPixels(16, 48, 90);
+    atlas.Append("late", 16, 48, icon.data());
+    const std::vector<std::uint8_t> saved = atlas.Save();
+
+    SpriteAtlas loaded;
+    RegisterStandardSprites(loaded);   // added but not built: Load replaces it all
+    EXPECT_EQ(loaded.PendingLayoutHash(), [] {
+        SpriteAtlas other;
+        RegisterStandardSprites(other);
+        return other.PendingLayoutHash();
+    }()) << "the same sprites, the same layout key";
+    ASSERT_TRUE(loaded.Load(std::vector<std::uint8_t>(saved)));
+    EXPECT_EQ(loaded.pixels(), atlas.pixels());
+    ASSERT_EQ(loaded.sprites().size(), atlas.sprites().size());
+    const AtlasSprite* late = loaded.Find("late");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->width, 16);
+    EXPECT_EQ(late->uvMin, atlas.Find("late")->uvMin);
+    loaded.Append("later", 16, 48, icon.data());   // and it keeps growing from there
+    EXPECT_NE(loaded.Find("later"), nullptr);
+
+    struct Case { const char* what; std::vector<std::uint8_t> bytes; };
+    std::vector<Case> cases = {{"empty", {}}, {"cut short", {saved.begin(), saved.end() - 1}}};
+    cases.push_back({"one byte more", saved});
+    cases.back().bytes.push_back(0);
+    cases.push_back({"no width", saved});
+    std::fill(cases.back().bytes.begin(), cases.back().bytes.begin() + 4, 0);
+    cases.push_back({"a huge sprite count", saved});
+    cases.back().bytes[11] = 0x7f;
+    cases.push_back({"a name longer than the bytes", saved});
+    cases.back().bytes[15] = 0x7f;
+    for (const Case& c : cases) {
+        SpriteAtlas target;
+        target.Build();
+        const std::uint64_t version = target.version();
+        EXPECT_FALSE(target.Load(std::vector<std::uint8_t>(c.bytes))) << c.what;
+        EXPECT_EQ(target.version(), version) << c.what;
+        EXPECT_EQ(target.width(), 64) << c.what << ": nothing changed";
+    }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <set>
 #include <thread>
 
 #include "engine/render/Texture.h"
+#include "engine/storage/ArtCache.h"
 #include "scene/art/ArtFixture.h"
 #include "scene/art/WheelLook.h"
 
@@ -97,6 +100,49 @@ TEST(WheelLook, FacesPaintedAheadMatchFacesPaintedOnDemand) {
     ASSERT_TRUE(needed);
     EXPECT_TRUE(needed->pixels() == WheelArtLibrary::FaceTexture(*lib.Look(12), size, 1)->pixels());
     EXPECT_FALSE(lib.FacePrepared(12));
+}
+
+TEST(WheelLook, WithACacheFacesAreKeptBetweenLaunchesAndADamagedOneIsPaintedAgain) {
+    const std::filesystem::path dir = testing::TempDir() / "face-cache";
+    std::filesystem::remove_all(dir);
+    auto cache = std::make_unique<engine::ArtCache>(dir);
+    auto loaded = WheelArtLibrary::Load(ArtFile("wheels.json"));
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const int size = loaded->settings().textureSize;
+    const auto painted = WheelArtLibrary::FaceTexture(*loaded->Look(3), size);
+    {
+        WheelArtLibrary lib = std::move(loaded).value();
+        lib.SetCache(cache.get(), 42);
+        lib.PrepareFaces({3}, 1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!lib.FacePrepared(3) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(lib.FacePrepared(3));
+        EXPECT_TRUE(lib.HasCachedFace(*lib.Look(3))) << "painted ahead into the cache";
+        EXPECT_TRUE(lib.Parts(3).face->texture->pixels() == painted->pixels()) << "read back as painted";
+    }
+    // The next launch reads it; under another key (other art) it is not there.
+    auto reloaded = WheelArtLibrary::Load(ArtFile("wheels.json"));
+    ASSERT_TRUE(reloaded.ok());
+    WheelArtLibrary next = std::move(reloaded).value();
+    next.SetCache(cache.get(), 43);
+    EXPECT_EQ(next.CachedFace(*next.Look(3)), nullptr);
+    next.SetCache(cache.get(), 42);
+    const auto cached = next.CachedFace(*next.Look(3));
+    ASSERT_NE(cached, nullptr);
+    EXPECT_TRUE(cached->pixels() == painted->pixels());
+    // A damaged entry is painted again (and stored again).
+    const std::filesystem::path file = dir / ("face-3-" + std::to_string(size) + ".bake");
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(1000);
+        f.put('\x5a');
+    }
+    EXPECT_FALSE(next.HasCachedFace(*next.Look(3)));
+    EXPECT_TRUE(next.Parts(3).face->texture->pixels() == painted->pixels());
+    cache.reset();   // waits for the face stored again in the background
+    EXPECT_TRUE(engine::ArtCache(dir).Read("face-3-" + std::to_string(size), 42).has_value());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(WheelLook, BadLooksAreReportedNamingTheMember) {

@@ -4,10 +4,12 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -18,11 +20,14 @@
 #include "engine/input/InputSystem.h"
 #include "engine/l10n/Localization.h"
 #include "engine/platform/Automation.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/FrameTimes.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/ToastOverlay.h"
 #include "engine/platform/app/AppRenderer.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/storage/DataFolderLock.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
@@ -39,6 +44,12 @@ constexpr int kWindowHeight = 960;
 // physics steps; real time is never capped.
 constexpr float kMaximumFrameDelta = 1.0f / 3.0f;
 constexpr const char* kPrefsFile = "prefs.sqlite";
+
+using Clock = std::chrono::steady_clock;
+// As near the process's start as our code gets: static initialisation, before main().
+const Clock::time_point kProcessStart = Clock::now();
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 GlMode ToGlMode(VideoMode mode) {
     switch (mode) {
@@ -85,6 +96,7 @@ struct App::Impl : AutomationHost {
     bool sdlEvents = false;
 
     bool quit = false;
+    bool inputArrived = false;   ///< input events since the last frame (the pacer's cue)
     int exitCode = 0;
     bool focusLost = false, minimized = false, paused = false;
     std::int64_t touchFinger = -1;   ///< the finger that drives the pointer, -1 when none
@@ -99,6 +111,10 @@ struct App::Impl : AutomationHost {
             error = "screenshot needs a rendered frame (not with --headless)";
             return false;
         }
+        // A frame skipped as unchanged left the framebuffer to the one before (or, in a
+        // window, to whatever the swap left behind): draw it again to be sure.
+        RenderSystem& system = renderer->system();
+        if (system.frameCount() > 0 && !system.lastFrameDrawn()) system.Redraw(*scenePtr);
         return renderer->WriteScreenshot(*gl, path, error);
     }
 
@@ -108,6 +124,9 @@ struct App::Impl : AutomationHost {
     void UpdatePause();
     void UpdateCanvasMapping();
     void Shutdown();
+    /// Sleeps until `deadline`; in a window, input wakes it early (the frame after a tap starts
+    /// at once, however slow the pace), and the next deadline then counts from the wake-up.
+    void WaitUntil(std::chrono::steady_clock::time_point& deadline);
     void Fail(const std::string& message) {
         Log::Error(message);
         *err << "whirlgrove: " << message << '\n';
@@ -167,6 +186,35 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
     // The event subsystem also turns SIGINT/SIGTERM into a quit event, headless too.
     sdlEvents = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
 
+    // The renderer compiles and warms its shaders on a thread of its own while the scene
+    // builder paints the art here: the context is handed to that thread and back. The builder
+    // makes no GL call.
+    std::unique_ptr<Renderer> prepared;
+    std::thread warmUp;
+    if (gl->hasGl()) {
+        RendererOptions rendererOptions;
+        rendererOptions.msaaSamples = options.msaaSamples;
+        gl->ReleaseCurrent();
+        warmUp = std::thread([this, &prepared, rendererOptions] {
+            const auto began = Clock::now();
+            if (!gl->MakeCurrent()) return;
+            prepared = std::make_unique<Renderer>(*gl, rendererOptions);
+            prepared->Warm();
+            gl->ReleaseCurrent();
+            Log::Info(fmt::format("Render: shaders compiled and warmed in {:.0f} ms", Milliseconds(Clock::now() - began)));
+        });
+    }
+    const auto finishWarmUp = [&warmUp, this] {
+        if (!warmUp.joinable()) return;
+        warmUp.join();
+        gl->MakeCurrent();
+    };
+    // On every way out of here, the main thread has the context back.
+    struct AtExit {
+        const decltype(finishWarmUp)& run;
+        ~AtExit() { run(); }
+    } atExit{finishWarmUp};
+
     scenePtr = std::make_unique<Scene>();
     Scene& s = *scenePtr;
     const std::uint64_t seed = options.seedGiven ? options.seed : ClockSeed();
@@ -179,11 +227,14 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
     Input::Current() = Input();   // nothing held over from an earlier run in this process
     UpdateCanvasMapping();
     s.AddSystem(std::make_unique<InputSystem>());
+    const auto buildBegan = Clock::now();
     if (!build(s, options)) {
         Fail("the game could not start (see the log)");
         return false;
     }
-    renderer = AppRenderer::Create(s, *gl);
+    Log::Info(fmt::format("Whirlgrove: scene built in {:.0f} ms", Milliseconds(Clock::now() - buildBegan)));
+    finishWarmUp();
+    renderer = AppRenderer::Create(s, *gl, std::move(prepared));
     toastOverlay = std::make_unique<ToastOverlay>(services);
     renderer->AddUiProvider(*toastOverlay);
     return true;
@@ -232,6 +283,10 @@ void App::Impl::PumpEvents() {
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SHOWN: minimized = false; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateCanvasMapping(); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // The window's picture was lost (uncovered, restored): draw it again.
+                if (renderer) renderer->system().RequestRedraw();
+                break;
             case SDL_WINDOWEVENT_CLOSE: quit = true; break;
             default: break;
             }
@@ -239,18 +294,21 @@ void App::Impl::PumpEvents() {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            inputArrived = true;
             // Touches also arrive as synthesized mouse events; the finger events below handle them.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             if (e.type == SDL_MOUSEBUTTONDOWN) in.InjectPointerDown(in.WindowToCanvas({float(e.button.x), float(e.button.y)}));
             else in.InjectPointerUp(in.WindowToCanvas({float(e.button.x), float(e.button.y)}));
             break;
         case SDL_MOUSEMOTION:
+            inputArrived = true;
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             in.InjectPointerMove(in.WindowToCanvas({float(e.motion.x), float(e.motion.y)}));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            inputArrived = true;
             // The first finger down is the pointer until it lifts; others are ignored.
             if (e.type == SDL_FINGERDOWN && touchFinger < 0) touchFinger = std::int64_t(e.tfinger.fingerId);
             if (std::int64_t(e.tfinger.fingerId) != touchFinger) break;
@@ -265,6 +323,7 @@ void App::Impl::PumpEvents() {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            inputArrived = true;
             if (e.key.repeat) break;
             const Key key = KeyOf(e.key.keysym.sym);
             if (key == Key::Other) break;
@@ -274,6 +333,20 @@ void App::Impl::PumpEvents() {
         }
         default:
             break;
+        }
+    }
+}
+
+void App::Impl::WaitUntil(Clock::time_point& deadline) {
+    if (!sdlEvents || options.video != VideoMode::Window) {
+        std::this_thread::sleep_until(deadline);
+        return;
+    }
+    for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
+        const int ms = std::max(1, int(std::ceil(Milliseconds(deadline - now))));
+        if (SDL_WaitEventTimeout(nullptr, ms) == 1) {
+            deadline = Clock::now();
+            return;
         }
     }
 }
@@ -319,10 +392,34 @@ int App::Impl::Run(const App::SceneBuilder& build) {
         }
     }
 
-    using Clock = std::chrono::steady_clock;
+    // Real-time frames are paced (FramePacer.h) and skip drawing what did not change; fixed-step
+    // frames all run back to back and are all drawn, so those runs stay bit-identical.
+    const bool paced = !options.fixedStep && gl->hasGl();
+    RenderSystem& renderSystem = renderer->system();
+    renderSystem.SetSkipUnchangedFrames(paced);
+    FramePacer pacer;
+    FrameTimes work;
     auto lastFrame = Clock::now();
     auto nextDeadline = lastFrame;
     bool framePending = false;   // a frame was drawn and not yet presented
+    double pendingWorkMs = 0;    // the pending frame's work so far
+    bool firstFrameLogged = false;
+    const auto present = [&] {
+        const auto began = Clock::now();
+        gl->SwapBuffers();
+        framePending = false;
+        const double frameMs = pendingWorkMs + Milliseconds(Clock::now() - began);
+        // The first frame (every upload, every first use) is start-up, reported on its own.
+        if (firstFrameLogged) {
+            work.Add(frameMs);
+            return;
+        }
+        firstFrameLogged = true;
+        const auto at = Clock::now();
+        Log::Info(fmt::format("Whirlgrove: first frame shown {:.1f} ms after start (steady clock {:.6f} s), its work {:.1f} ms",
+                              Milliseconds(at - kProcessStart),
+                              std::chrono::duration<double>(at.time_since_epoch()).count(), frameMs));
+    };
 
     while (!quit) {
         if (options.frames && s.time().frameCount() >= *options.frames) break;
@@ -336,9 +433,9 @@ int App::Impl::Run(const App::SceneBuilder& build) {
             }
             if (step != ScriptRunner::Step::RunFrame) break;   // quit, or the script ended
         }
-        if (framePending) gl->SwapBuffers();
-        framePending = false;
+        if (framePending) present();
 
+        inputArrived = false;
         PumpEvents();
         if (quit) break;
         double delta = kFrameSeconds;
@@ -346,24 +443,41 @@ int App::Impl::Run(const App::SceneBuilder& build) {
         if (!options.fixedStep) delta = std::chrono::duration<double>(now - lastFrame).count();
         lastFrame = now;
         s.RunFrame(delta);
-        framePending = true;
+        // Scripted input does not pass through SDL's events.
+        const Input& held = Input::Current();
+        inputArrived = inputArrived || held.pointerDown() || held.pointerUp() || held.pointerHeld() ||
+                       held.KeyDown(Key::Back) || held.KeyDown(Key::Space) || held.KeyDown(Key::Enter);
+        if (gl->hasGl() && renderSystem.lastFrameDrawn()) {
+            framePending = true;
+            pendingWorkMs = Milliseconds(Clock::now() - now);
+        } else if (!gl->hasGl()) {
+            work.Add(Milliseconds(Clock::now() - now));
+        }
         if (Prefs::TakeCannotSaveNotice()) services.ShowToast(Localization::Get("ProgressNotSaved"));
         if (services.quitRequested()) break;
 
         if (!options.fixedStep) {
-            nextDeadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+            double interval = kFrameSeconds;
+            if (paced) {
+                pacer.FrameDone(std::chrono::duration<double>(now.time_since_epoch()).count(),
+                                renderSystem.lastFrameChanged(), renderSystem.lastFrameWantedFullRate(), inputArrived);
+                interval = pacer.interval();
+            }
+            nextDeadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
             const auto after = Clock::now();
             // After a hitch, start counting again instead of rushing to catch up.
             if (nextDeadline < after) nextDeadline = after;
-            else std::this_thread::sleep_until(nextDeadline);
+            else WaitUntil(nextDeadline);
         }
     }
 
+    Log::Info(fmt::format("Whirlgrove: {} frames, {} drawn; frame work after the first {}", s.time().frameCount(),
+                          renderSystem.drawsFrames() ? renderSystem.framesDrawn() : 0, work.Summary()));
     if (!options.screenshot.empty() && exitCode == 0) {
         std::string error;
         if (!Screenshot(options.screenshot, error)) Fail(fmt::format("--screenshot {}: {}", options.screenshot, error));
     }
-    if (framePending && gl) gl->SwapBuffers();
+    if (framePending && gl) present();
     Shutdown();
     return exitCode;
 }

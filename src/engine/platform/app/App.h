@@ -3,12 +3,20 @@
 // (under Files' persistent data path; with --data-dir both data and cache live under that
 // directory), picks the language (--lang, else the system's), creates the window (540 × 960
 // portrait, resizable; the canvas keeps its aspect ratio), an offscreen surface or nothing
-// (headless), adds the input system, lets the scene builder fill the scene, adds the renderer
-// (GL, or the null renderer when headless) and runs the frame loop at 60 frames per second:
+// (headless), adds the input system, lets the scene builder fill the scene while the GL
+// renderer compiles and warms its shaders on a thread of its own, adds the renderer (GL, or the
+// null renderer when headless) and runs the frame loop:
 //
-//   each frame: run the script until it needs a frame; present the previous frame; feed SDL
-//   events to Input (mouse, first touch, keys); Scene::RunFrame with the real time that passed
-//   (exactly 1/60 s with --fixed-step); sleep to the frame rate unless --fixed-step.
+//   each frame: run the script until it needs a frame; present the previous frame (if one was
+//   drawn); feed SDL events to Input (mouse, first touch, keys); Scene::RunFrame with the real
+//   time that passed (exactly 1/60 s with --fixed-step); unless --fixed-step, wait for the next
+//   frame at the FramePacer's pace (60 frames per second while something moves at full rate,
+//   fewer for idle motion, a slow tick when nothing changes; input wakes a window at once).
+//
+// Real-time frames with a GL renderer skip drawing a picture that did not change
+// (RenderSystem::SetSkipUnchangedFrames); fixed-step frames are all drawn, back to back. The
+// first frame's time after start and, at quit, the frames' work (median, p99, maximum) are
+// logged.
 //
 // Focus lost or minimised sends OnApplicationPause(true), regained OnApplicationPause(false).
 // Closing the window, a quit request (PlatformServices::Quit, SIGINT/SIGTERM), the script's

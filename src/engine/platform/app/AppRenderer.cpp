@@ -15,6 +15,8 @@ class SceneRenderer final : public AppRenderer {
 public:
     explicit SceneRenderer(RenderSystem& system) : system_(system) {}
 
+    RenderSystem& system() override { return system_; }
+
     void AddUiProvider(IUiProvider& provider) override { system_.AddUiProvider(&provider); }
     void RemoveUiProvider(IUiProvider& provider) override { system_.RemoveUiProvider(&provider); }
 
@@ -36,10 +38,14 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AppRenderer> AppRenderer::Create(Scene& scene, GlContext& gl) {
+std::unique_ptr<AppRenderer> AppRenderer::Create(Scene& scene, GlContext& gl, std::unique_ptr<Renderer> prepared) {
     RenderSystem* system = nullptr;
-    if (gl.hasGl()) system = &scene.AddSystem<RenderSystem>(std::make_unique<Renderer>(gl));
-    else system = &scene.AddSystem<RenderSystem>(std::make_unique<NullRenderer>());
+    if (gl.hasGl()) {
+        if (!prepared) prepared = std::make_unique<Renderer>(gl);
+        system = &scene.AddSystem<RenderSystem>(std::move(prepared));
+    } else {
+        system = &scene.AddSystem<RenderSystem>(std::make_unique<NullRenderer>());
+    }
     // The scene builder adds the UI before the renderer exists; it is registered here so that
     // its layout (and so its hit tests) is built every frame, headless too.
     if (auto* ui = scene.GetSystem<UiSystem>()) system->AddUiProvider(ui);

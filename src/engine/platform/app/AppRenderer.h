@@ -9,13 +9,20 @@ namespace engine {
 
 class GlContext;
 class IUiProvider;
+class RenderSystem;
+class Renderer;
 class Scene;
 
 class AppRenderer {
 public:
     virtual ~AppRenderer() = default;
     /// Adds the renderer that suits `gl` to `scene` (which owns it); `gl` must outlive it.
-    static std::unique_ptr<AppRenderer> Create(Scene& scene, GlContext& gl);
+    /// `prepared` is a GL renderer made ahead for `gl` (shaders compiled and warmed during
+    /// set-up), used instead of making one; ignored when headless.
+    static std::unique_ptr<AppRenderer> Create(Scene& scene, GlContext& gl, std::unique_ptr<Renderer> prepared);
+
+    /// The scene's renderer.
+    virtual RenderSystem& system() = 0;
 
     virtual void AddUiProvider(IUiProvider& provider) = 0;
     virtual void RemoveUiProvider(IUiProvider& provider) = 0;

@@ -199,10 +199,19 @@ GlContext::~GlContext() {
     DestroySdl(*impl_);
 }
 
-void GlContext::MakeCurrent() {
-    if (impl_->sdlContext) SDL_GL_MakeCurrent(impl_->window, impl_->sdlContext);
+bool GlContext::MakeCurrent() {
+    bool ok = true;
+    if (impl_->sdlContext) ok = SDL_GL_MakeCurrent(impl_->window, impl_->sdlContext) == 0;
     else if (impl_->eglContext != EGL_NO_CONTEXT)
-        eglMakeCurrent(impl_->eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->eglContext);
+        ok = eglMakeCurrent(impl_->eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->eglContext) == EGL_TRUE;
+    if (!ok) Log::Error("Render: cannot make the GL context current");
+    return ok;
+}
+
+void GlContext::ReleaseCurrent() {
+    if (impl_->sdlContext) SDL_GL_MakeCurrent(impl_->window, nullptr);
+    else if (impl_->eglContext != EGL_NO_CONTEXT)
+        eglMakeCurrent(impl_->eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 bool GlContext::SetVsync(bool on) {

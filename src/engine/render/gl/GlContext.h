@@ -10,7 +10,9 @@
 // forces the surfaceless one. Create the context before anything else starts SDL video: the
 // offscreen driver can only be chosen when video starts (otherwise the EGL path is taken).
 // Creating a context initialises SDL's video subsystem (and quits it when destroyed). The context
-// is current on the thread that created it; main thread only.
+// is current on the thread that created it. Main thread only, except that MakeCurrent and
+// ReleaseCurrent hand the context to one other thread for a while (the renderer's shader
+// warm-up during set-up); one thread at a time has it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,8 +52,10 @@ public:
     GlMode mode() const { return mode_; }
     /// True when there is a GL context to draw into (window or offscreen).
     bool hasGl() const { return mode_ != GlMode::Headless; }
-    /// Makes the context current on the calling thread.
-    void MakeCurrent();
+    /// Makes the context current on the calling thread. False (logged) if refused.
+    bool MakeCurrent();
+    /// Makes no context current on the calling thread, so that another thread may take it.
+    void ReleaseCurrent();
     /// Turns waiting for the display's refresh on or off (window mode). False if refused.
     bool SetVsync(bool on);
     /// Shows the frame just drawn (window) or finishes it (offscreen).

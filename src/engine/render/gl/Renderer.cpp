@@ -340,6 +340,117 @@ Renderer::Renderer(GlContext& context, RendererOptions options)
     glBindVertexArray(0);
 }
 
+void Renderer::Warm() {
+    Gpu& g = *gpu_;
+    if (options_.msaaSamples == kMsaaAuto) options_.msaaSamples = AutoMsaaSamples(context_.rendererName());
+    // The kinds of texture frames sample: [0] 1 × 1 white (nearest), [1] mipmapped repeating
+    // (wood), [2] mipmapped clamped (atlas), [3] linear clamped (pictures), [4] single-channel
+    // (glyphs). Each state drawn below is a shader variant the driver builds once.
+    struct Kind { GLenum format, min, wrap; };
+    const Kind kinds[] = {{GL_RGBA8, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT}, {GL_RGBA8, GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE},
+                          {GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE}, {GL_R8, GL_LINEAR, GL_CLAMP_TO_EDGE}};
+    std::vector<GLuint> textures = {g.whiteTexture};
+    const std::uint8_t texels[4 * 4 * 4] = {};
+    for (const Kind& k : kinds) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, k.format, 4, 4, 0, k.format == GL_R8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        if (k.min == GL_LINEAR_MIPMAP_LINEAR) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(k.min));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(k.wrap));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(k.wrap));
+        textures.push_back(t);
+    }
+    auto triangle = std::make_shared<engine::Mesh>();
+    for (const Vec3& p : {Vec3(-1, -1, 0.5f), Vec3(1, -1, 0.5f), Vec3(-1, 1, 0.5f)}) {
+        MeshVertex v;
+        v.position = p;
+        triangle->vertices.push_back(v);
+    }
+    triangle->indices = {0, 1, 2};
+    RenderStats stats;
+    GpuMesh* mesh = g.Mesh(triangle, stats);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer());
+    glViewport(0, 0, 2, 2);
+    glActiveTexture(GL_TEXTURE0);
+    glDepthFunc(GL_LEQUAL);
+    const Mat4 identity(1.0f);
+    const glm::mat3 normal(1.0f);
+    // World: untextured (white) and wood, each opaque one-sided, opaque two-sided, transparent.
+    glUseProgram(g.world.id);
+    glUniformMatrix4fv(g.world.model, 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix4fv(g.world.viewProj, 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix3fv(g.world.normalMat, 1, GL_FALSE, &normal[0][0]);
+    glUniform1i(g.world.tex, 0);
+    glUniform1i(g.world.hasTex, 1);
+    glUniform1i(g.world.lit, 1);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(mesh->vao);
+    for (GLuint tex : {textures[0], textures[1]}) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        for (int state = 0; state < 3; ++state) {
+            if (state == 0) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+            glDepthMask(state == 2 ? GL_FALSE : GL_TRUE);
+            glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    // UI: the background (white, no blending), items with alpha blending (white, atlas,
+    // pictures, glyphs), the additive glow (white).
+    glUseProgram(g.ui.id);
+    glUniform2f(g.ui.scale, 1.0f, 1.0f);
+    glUniform1i(g.ui.tex, 0);
+    const UiVertex quad[3] = {{-1, -1, 0, 0, 255, 255, 255, 255}, {1, -1, 1, 0, 255, 255, 255, 255},
+                              {-1, 1, 0, 1, 255, 255, 255, 255}};
+    glBindVertexArray(g.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    struct UiState { int mode; GLuint texture; bool blend; };
+    const UiState uiStates[] = {{0, textures[0], false}, {0, textures[0], true}, {0, textures[2], true},
+                                {0, textures[3], true},  {1, textures[4], true}, {2, textures[0], true}};
+    for (const UiState& st : uiStates) {
+        glBindTexture(GL_TEXTURE_2D, st.texture);
+        glUniform1i(g.ui.mode, st.mode);
+        if (st.blend) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        if (st.mode == 2) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    // Particles: additive and alpha-blended, with the depth test and no depth writes.
+    const float particle[3 * 9] = {-1, -1, 0.5f, -1, -1, 1, 1, 1, 1, 1, -1, 0.5f, 1, -1, 1, 1, 1, 1,
+                                   -1, 1,  0.5f, -1, 1,  1, 1, 1, 1};
+    glUseProgram(g.particles.id);
+    glUniformMatrix4fv(g.particles.viewProj, 1, GL_FALSE, &identity[0][0]);
+    glBindVertexArray(g.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof particle, particle, GL_STREAM_DRAW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    for (const bool additive : {true, false}) {
+        if (additive) glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+        else glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glFinish();
+    glDeleteTextures(GLsizei(textures.size() - 1), textures.data() + 1);
+    triangle.reset();
+    g.Sweep();
+}
+
 Renderer::~Renderer() {
     context_.MakeCurrent();
     gpu_->Release();
@@ -356,50 +467,88 @@ void Renderer::OnPictureReleased(std::uint32_t id) {
     }
 }
 
+int Renderer::AutoMsaaSamples(std::string_view glRenderer) {
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+        if (glRenderer.find(software) != std::string_view::npos) return 0;
+    return 4;
+}
+
+int Renderer::msaaSamples() const { return gpu_->msaaSamples; }
+
+namespace {
+
+/// The sized colour format of the framebuffer `fbo` (0: the default one), so that a multisampled
+/// buffer can be resolved straight into it; 0 when it is none of the common ones.
+GLenum FramebufferColorFormat(GLuint fbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    const GLenum attachment = fbo ? GL_COLOR_ATTACHMENT0 : GL_BACK;
+    GLint r = 0, g = 0, b = 0, a = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &r);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &g);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &b);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &a);
+    if (r == 8 && g == 8 && b == 8) return a == 8 ? GL_RGBA8 : a == 0 ? GL_RGB8 : 0;
+    if (r == 5 && g == 6 && b == 5 && a == 0) return GL_RGB565;
+    return 0;
+}
+
+}  // namespace
+
 void Renderer::BeginFrame(Scene&) {
     Gpu& g = *gpu_;
     ++g.frame;
     if (g.frame % 120 == 0) g.Sweep();
     const glm::ivec2 size = drawableSize();
+    if (options_.msaaSamples == kMsaaAuto) {
+        options_.msaaSamples = AutoMsaaSamples(context_.rendererName());
+        Log::Info(fmt::format("Render: multisampling {}", options_.msaaSamples > 1
+                                                             ? fmt::format("{} samples", options_.msaaSamples)
+                                                             : std::string("off (software rasteriser)")));
+    }
     int samples = options_.msaaSamples > 1 ? options_.msaaSamples : 0;
     if (samples) {
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         samples = std::min(samples, static_cast<int>(maxSamples));
+        if (samples < 2) samples = 0;
     }
     if (samples > 1 && (g.msaaSize != size || g.msaaSamples != samples)) {
+        GLenum format = g.resolveViaCopy ? 0 : FramebufferColorFormat(context_.framebuffer());
+        g.resolveViaCopy = format == 0;
+        if (!format) format = GL_RGBA8;
         if (!g.msaaFbo) {
             glGenFramebuffers(1, &g.msaaFbo);
             glGenRenderbuffers(1, &g.msaaColor);
             glGenRenderbuffers(1, &g.msaaDepth);
         }
         glBindRenderbuffer(GL_RENDERBUFFER, g.msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.x, size.y);
         glBindRenderbuffer(GL_RENDERBUFFER, g.msaaDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
         glBindFramebuffer(GL_FRAMEBUFFER, g.msaaFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.msaaColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.msaaDepth);
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (!g.resolveFbo) {
-            glGenFramebuffers(1, &g.resolveFbo);
-            glGenRenderbuffers(1, &g.resolveColor);
+        if (g.resolveViaCopy) {
+            if (!g.resolveFbo) {
+                glGenFramebuffers(1, &g.resolveFbo);
+                glGenRenderbuffers(1, &g.resolveColor);
+            }
+            glBindRenderbuffer(GL_RENDERBUFFER, g.resolveColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+            glBindFramebuffer(GL_FRAMEBUFFER, g.resolveFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.resolveColor);
+            complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, g.resolveColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-        glBindFramebuffer(GL_FRAMEBUFFER, g.resolveFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.resolveColor);
-        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (!complete) {
             Log::Warn("Render: multisampling unavailable, drawing without it");
             options_.msaaSamples = 0;
             samples = 0;
         }
         g.msaaSize = size;
-        g.msaaSamples = samples;
     }
-    const bool msaa = samples > 1 && g.msaaFbo;
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? g.msaaFbo : context_.framebuffer());
+    g.msaaSamples = samples > 1 && g.msaaFbo ? samples : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, g.msaaSamples ? g.msaaFbo : context_.framebuffer());
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -410,13 +559,22 @@ void Renderer::BeginFrame(Scene&) {
 void Renderer::EndFrame(Scene&) {
     Gpu& g = *gpu_;
     const glm::ivec2 size = drawableSize();
-    if (g.msaaSamples > 1 && g.msaaFbo) {
+    if (g.msaaSamples) {
+        while (glGetError() != GL_NO_ERROR) {}
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.resolveFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.resolveViaCopy ? g.resolveFbo : context_.framebuffer());
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.resolveFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_.framebuffer());
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (g.resolveViaCopy) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, g.resolveFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_.framebuffer());
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else if (glGetError() == GL_INVALID_OPERATION) {
+            // The driver would not resolve into its own framebuffer after all: from the next
+            // frame on, resolve into a buffer of ours and copy.
+            Log::Warn("Render: multisampled buffer does not resolve into the framebuffer, resolving via a copy");
+            g.resolveViaCopy = true;
+            g.msaaSize = {0, 0};
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer());
     g.frameDrawn = true;

@@ -6,19 +6,27 @@
 // objects front to back, transparent ones back to front, then particles; then the UI in depth
 // order (atlas sprites, nine-slices, fills, clip rects, pictures, text with shadow or outline).
 // Nothing is uploaded again that did not change: meshes and textures by version, the atlas by
-// its version, glyphs once per size and weight. Everything is drawn into a multisampled buffer
-// and resolved into the context's framebuffer at the end of the frame. A UI quad with neither a
-// sprite nor a picture draws a plain rectangle of its colour.
+// its version (only the rectangles that changed), glyphs once per size and weight. With
+// multisampling the frame is drawn into a multisampled buffer of the context framebuffer's own
+// format and resolved straight into that framebuffer at the end of the frame (one blit, no
+// copy); without it, straight into the framebuffer. A UI quad with neither a sprite nor a
+// picture draws a plain rectangle of its colour.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlContext.h"
 
 namespace engine {
 
+/// RendererOptions::msaaSamples: choose from the GL driver (see Renderer::AutoMsaaSamples).
+constexpr int kMsaaAuto = -1;
+
 struct RendererOptions {
-    int msaaSamples = 4;   ///< 0 or 1 draws straight into the context's framebuffer
+    /// Samples per pixel: 0 or 1 draws straight into the context's framebuffer, 2..8 multisamples
+    /// (clamped to what the driver offers), kMsaaAuto picks by driver.
+    int msaaSamples = kMsaaAuto;
     /// Ambient light from above (screen up) and below; every lit object gets it.
     Color ambientSky = Color(0.50f, 0.47f, 0.58f);
     Color ambientGround = Color(0.26f, 0.21f, 0.28f);
@@ -26,8 +34,16 @@ struct RendererOptions {
 
 class Renderer final : public RenderSystem {
 public:
+    /// Compiles and links the programs on the calling thread, which must have `context`
+    /// current (the constructor makes it current) and keep it until Warm is done.
     explicit Renderer(GlContext& context, RendererOptions options = {});
     ~Renderer() override;
+
+    /// Draws a few pixels with every program in every blend, depth and texture state a frame
+    /// uses, and waits for them: drivers that finish compiling a shader only at its first draw
+    /// (Mesa's llvmpipe among them) do that work here, during set-up, not in the first frame.
+    /// Leaves the framebuffer's contents undefined. Same thread as the constructor.
+    void Warm();
 
     glm::ivec2 drawableSize() const override;
     bool drawsFrames() const override { return true; }
@@ -36,6 +52,12 @@ public:
     /// The frame last drawn, top row first (empty before the first frame).
     RgbaImage ReadFrame() const;
     RendererOptions& options() { return options_; }
+    /// Samples per pixel the frames are drawn with (0 when not multisampled), once a frame began.
+    int msaaSamples() const;
+    /// What kMsaaAuto means for a driver that names itself `glRenderer` (GL_RENDERER): 0 on a
+    /// software rasteriser (llvmpipe, softpipe, SwiftShader, ...), where four samples cost
+    /// several cores for an edge a phone-sized window hardly shows; 4 on a GPU.
+    static int AutoMsaaSamples(std::string_view glRenderer);
 
     struct Gpu;   ///< GL objects, private to the .cpp files
 

@@ -75,15 +75,22 @@ struct Renderer::Gpu {
     std::unordered_map<std::uint32_t, std::uint64_t> pictureVersions;   ///< Texture::version last uploaded
     GLuint whiteTexture = 0;
     GLuint atlasTexture = 0;
-    std::uint64_t atlasVersion = 0;
+    std::uint64_t atlasVersion = 0;        ///< SpriteAtlas::version uploaded
+    std::uint64_t atlasImageVersion = 0;   ///< SpriteAtlas::imageVersion uploaded
+    /// The atlas's mip levels 1.. as uploaded (level 0 is the atlas's own image), so that an
+    /// appended sprite updates only its rectangle at every level.
+    std::vector<std::vector<std::uint8_t>> atlasMips;
     GlyphCache glyphs;
-    // Multisampled target, resolved into the context's framebuffer at the end of the frame.
+    // Multisampled target of the context framebuffer's colour format, resolved straight into
+    // that framebuffer at the end of the frame.
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
-    // GLES resolves multisampling only into an identical format, which the window's own buffer
-    // may not have: resolve into this RGBA8 buffer first, then copy.
+    // GLES resolves multisampling only into an identical format. When the framebuffer's format
+    // cannot be matched (or the driver refuses the direct blit), resolve into this RGBA8 buffer
+    // first, then copy.
     GLuint resolveFbo = 0, resolveColor = 0;
+    bool resolveViaCopy = false;
     glm::ivec2 msaaSize{0, 0};
-    int msaaSamples = 0;
+    int msaaSamples = 0;   ///< samples of the target in use, 0 without multisampling
     // Streaming buffers for particles and UI (rewritten every frame they are used).
     GLuint particleVao = 0, particleVbo = 0;
     GLuint uiVao = 0, uiVbo = 0;
@@ -105,6 +112,10 @@ struct Renderer::Gpu {
 
 /// Builds the UI program and its streaming buffer (RendererUi.cpp).
 void InitUiGpu(Renderer::Gpu& gpu);
+
+/// Brings the GPU copy of `atlas` up to date: everything when its image was made anew, else
+/// only the rectangles changed since the last upload, at every mip level (RendererUi.cpp).
+void UploadAtlas(Renderer::Gpu& gpu, const class SpriteAtlas& atlas, RenderStats& stats);
 
 /// Compiles and links a program from GLSL ES 3.00 sources; asserts with the log on failure
 /// (shaders are ours, so a failure is a programmer error).

@@ -124,6 +124,72 @@ void InitUiGpu(Renderer::Gpu& g) {
     glBindVertexArray(0);
 }
 
+namespace {
+
+/// Averages 2 × 2 texels of mip level `src` (`sw` × `sh`) into the texels [x0, x1] × [y0, y1]
+/// of the next level `dst` (`dw` wide).
+void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int dw, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint8_t* a = src + std::size_t(std::min(2 * y, sh - 1)) * sw * 4;
+        const std::uint8_t* b = src + std::size_t(std::min(2 * y + 1, sh - 1)) * sw * 4;
+        std::uint8_t* out = dst + (std::size_t(y) * dw + x0) * 4;
+        for (int x = x0; x <= x1; ++x, out += 4) {
+            const int xa = std::min(2 * x, sw - 1) * 4, xb = std::min(2 * x + 1, sw - 1) * 4;
+            for (int c = 0; c < 4; ++c) out[c] = std::uint8_t((a[xa + c] + a[xb + c] + b[xa + c] + b[xb + c] + 2) >> 2);
+        }
+    }
+}
+
+}  // namespace
+
+void UploadAtlas(Renderer::Gpu& g, const SpriteAtlas& atl, RenderStats& stats) {
+    const bool whole = !g.atlasTexture || g.atlasImageVersion != atl.imageVersion();
+    if (!g.atlasTexture) glGenTextures(1, &g.atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int levels = 1;
+    for (int size = std::max(atl.width(), atl.height()); size > 1; size /= 2) ++levels;
+    const auto levelSize = [&](int level) { return glm::ivec2(std::max(1, atl.width() >> level), std::max(1, atl.height() >> level)); };
+    const auto levelPixels = [&](int level) { return level == 0 ? atl.pixels().data() : g.atlasMips[std::size_t(level - 1)].data(); };
+    if (whole) {
+        g.atlasMips.assign(std::size_t(levels - 1), {});
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atl.width(), atl.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, atl.pixels().data());
+        for (int level = 1; level < levels; ++level) {
+            const glm::ivec2 src = levelSize(level - 1), dst = levelSize(level);
+            g.atlasMips[std::size_t(level - 1)].resize(std::size_t(dst.x) * dst.y * 4);
+            Downsample(levelPixels(level - 1), src.x, src.y, g.atlasMips[std::size_t(level - 1)].data(), dst.x, 0, 0, dst.x - 1,
+                       dst.y - 1);
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, dst.x, dst.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, levelPixels(level));
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        ++stats.textureUploads;
+    } else {
+        for (const SpriteAtlas::Change& c : atl.changesSince(g.atlasVersion)) {
+            int x0 = c.x, y0 = c.y, x1 = c.x + c.width - 1, y1 = c.y + c.height - 1;
+            for (int level = 0; level < levels; ++level) {
+                const glm::ivec2 size = levelSize(level);
+                if (level > 0) {
+                    // An odd-sized level's last texel covers one texel of the level above it.
+                    x0 >>= 1, y0 >>= 1, x1 = std::min(x1 >> 1, size.x - 1), y1 = std::min(y1 >> 1, size.y - 1);
+                    const glm::ivec2 src = levelSize(level - 1);
+                    Downsample(levelPixels(level - 1), src.x, src.y, g.atlasMips[std::size_t(level - 1)].data(), size.x, x0, y0,
+                               x1, y1);
+                }
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, size.x);
+                glTexSubImage2D(GL_TEXTURE_2D, level, x0, y0, x1 - x0 + 1, y1 - y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                                levelPixels(level) + (std::size_t(y0) * size.x + x0) * 4);
+            }
+            ++stats.textureUploads;
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    g.atlasVersion = atl.version();
+    g.atlasImageVersion = atl.imageVersion();
+}
+
 void Renderer::DrawBackground(const Color& top, const Color& bottom, const TexturePtr* picture, const Camera* glow) {
     Gpu& g = *gpu_;
     const CanvasMapping map = canvas();
@@ -184,19 +250,7 @@ void Renderer::DrawUi(const UiDrawList& list) {
     Gpu& g = *gpu_;
     const CanvasMapping map = canvas();
     SpriteAtlas& atl = atlas();
-    if (atl.version() != g.atlasVersion && atl.width() > 0) {
-        if (!g.atlasTexture) glGenTextures(1, &g.atlasTexture);
-        glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atl.width(), atl.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, atl.pixels().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        g.atlasVersion = atl.version();
-        ++stats_.textureUploads;
-    }
+    if (atl.version() != g.atlasVersion && atl.width() > 0) UploadAtlas(g, atl, stats_);
 
     // Ascending depth, then submission order (quads before texts of the same depth). The keys
     // are unique, so an unstable sort gives that order without a stable sort's buffer.

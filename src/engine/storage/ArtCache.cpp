@@ -1,0 +1,132 @@
+#include "engine/storage/ArtCache.h"
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <system_error>
+
+#include <unistd.h>   // getpid
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr char kMagic[8] = {'W', 'G', 'B', 'A', 'K', 'E', '0', '1'};
+constexpr std::size_t kHeader = 8 + 3 * 8;
+
+std::uint64_t Mix(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return x;
+}
+
+void PutU64(std::uint8_t* out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) out[i] = std::uint8_t(v >> (8 * i));
+}
+
+std::uint64_t GetU64(const std::uint8_t* in) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= std::uint64_t(in[i]) << (8 * i);
+    return v;
+}
+
+}  // namespace
+
+std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed) {
+    // Four independent lanes of multiply-rotate over 8-byte words, folded at the end: several
+    // gigabytes a second, so checking a 16 MiB atlas costs a few milliseconds.
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    constexpr std::uint64_t k1 = 0x9e3779b97f4a7c15ull, k2 = 0xc2b2ae3d27d4eb4full;
+    std::uint64_t lane[4] = {seed ^ k1, seed ^ k2, seed + k1, seed - k2};
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32)
+        for (int l = 0; l < 4; ++l) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i + 8 * l, 8);
+            lane[l] = ((lane[l] ^ (w * k2)) << 31 | (lane[l] ^ (w * k2)) >> 33) * k1;
+        }
+    std::uint64_t h = Mix(lane[0]) ^ Mix(lane[1] + k1) ^ Mix(lane[2] + k2) ^ Mix(lane[3] ^ k1);
+    for (; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    return Mix(h ^ std::uint64_t(size));
+}
+
+ArtCache::ArtCache(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+ArtCache::~ArtCache() {
+    for (std::thread& t : writers_) t.join();
+}
+
+std::filesystem::path ArtCache::File(std::string_view name) const { return dir_ / (std::string(name) + ".bake"); }
+
+std::optional<std::vector<std::uint8_t>> ArtCache::Read(std::string_view name, std::uint64_t key) const {
+    if (dir_.empty()) return std::nullopt;
+    const std::filesystem::path path = File(name);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::uint8_t header[kHeader];
+    std::error_code ec;
+    const std::uint64_t fileSize = std::filesystem::file_size(path, ec);
+    if (ec || !in.read(reinterpret_cast<char*>(header), kHeader) || std::memcmp(header, kMagic, 8) != 0) {
+        Log::Warn(fmt::format("Art cache: {} is not a bake file; baking again", path.string()));
+        return std::nullopt;
+    }
+    if (GetU64(header + 8) != key) return std::nullopt;   // made from other art: stale
+    const std::uint64_t size = GetU64(header + 16), hash = GetU64(header + 24);
+    if (size > kMaxPayload || fileSize != kHeader + size) {
+        Log::Warn(fmt::format("Art cache: {} has the wrong size; baking again", path.string()));
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> payload(size);
+    if (!in.read(reinterpret_cast<char*>(payload.data()), std::streamsize(size)) ||
+        HashBytes(payload.data(), payload.size()) != hash) {
+        Log::Warn(fmt::format("Art cache: {} is damaged; baking again", path.string()));
+        return std::nullopt;
+    }
+    return payload;
+}
+
+bool ArtCache::Store(std::string_view name, std::uint64_t key, const std::vector<std::uint8_t>& payload) const {
+    if (dir_.empty() || payload.size() > kMaxPayload) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    std::uint8_t header[kHeader];
+    std::memcpy(header, kMagic, 8);
+    PutU64(header + 8, key);
+    PutU64(header + 16, payload.size());
+    PutU64(header + 24, HashBytes(payload.data(), payload.size()));
+    // Written beside the entry and renamed over it, so a reader sees the old entry or the new
+    // one; the payload goes straight from the caller's buffer (no copy of a large atlas).
+    const std::filesystem::path file = File(name);
+    std::filesystem::path temporary = file;
+    // Unique per process and thread: two launches (or tests) may store the same entry at once.
+    temporary += fmt::format(".{}-{:x}.tmp", ::getpid(), std::hash<std::thread::id>()(std::this_thread::get_id()));
+    bool ok = false;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(header), kHeader);
+        out.write(reinterpret_cast<const char*>(payload.data()), std::streamsize(payload.size()));
+        out.close();
+        ok = !out.fail();
+    }
+    if (ok) std::filesystem::rename(temporary, file, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(temporary, ec);
+        Log::Warn(fmt::format("Art cache: cannot write {}", file.string()));
+        return false;
+    }
+    return true;
+}
+
+void ArtCache::StoreInBackground(std::string name, std::uint64_t key, std::vector<std::uint8_t> payload) {
+    if (dir_.empty()) return;
+    writers_.emplace_back([this, name = std::move(name), key, payload = std::move(payload)] { Store(name, key, payload); });
+}
+
+}  // namespace engine

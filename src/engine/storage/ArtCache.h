@@ -1,0 +1,60 @@
+#pragma once
+// ArtCache: art baked on one launch (painted pictures, the sprite atlas) kept for the next, in
+// one directory (the game uses <cache>/art). Each entry is one file, "<name>.bake":
+//
+//   "WGBAKE01" | key (u64) | payload size (u64) | payload hash (u64) | payload
+//
+// (integers little-endian). The key stands for everything the payload was made from (the art
+// data and the code's art version); Read returns the payload only when the file is whole (its
+// size matches), its key is the one asked for and its payload hashes to the stored hash, so a
+// stale, truncated or damaged file is never trusted: it reads as absent and the caller bakes
+// the art again and stores it over the old file. Payloads are bounded (kMaxPayload).
+//
+// Threads: Read and Store may be called from any thread (each touches only its own file;
+// writes are atomic renames, so a reader sees the old file or the new one). StoreInBackground
+// is for the main thread: it writes on a thread of its own, which the destructor waits for.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+/// A fast 64-bit hash of bytes (not cryptographic): cache keys and payload checks. The same
+/// bytes give the same value on every run and machine of the same byte order.
+std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed = 0);
+
+class ArtCache {
+public:
+    /// Largest payload read or written (the atlas of a big screen fits many times over).
+    static constexpr std::uint64_t kMaxPayload = 256ull << 20;
+
+    /// Entries live in `dir` (created on the first Store). An empty path turns the cache off:
+    /// nothing reads, nothing is stored.
+    explicit ArtCache(std::filesystem::path dir);
+    /// Waits for the background writes.
+    ~ArtCache();
+    ArtCache(const ArtCache&) = delete;
+    ArtCache& operator=(const ArtCache&) = delete;
+
+    /// The payload stored under `name` with `key`, or nothing when there is none, it was made
+    /// from something else (another key) or the file is damaged (logged).
+    std::optional<std::vector<std::uint8_t>> Read(std::string_view name, std::uint64_t key) const;
+    /// Stores `payload` under `name` and `key`, replacing what was there. False (logged) when it
+    /// cannot be written; the game goes on without it.
+    bool Store(std::string_view name, std::uint64_t key, const std::vector<std::uint8_t>& payload) const;
+    /// As Store, on a thread of its own. Main thread only.
+    void StoreInBackground(std::string name, std::uint64_t key, std::vector<std::uint8_t> payload);
+
+    const std::filesystem::path& dir() const { return dir_; }
+
+private:
+    std::filesystem::path File(std::string_view name) const;
+    std::filesystem::path dir_;
+    std::vector<std::thread> writers_;
+};
+
+}  // namespace engine

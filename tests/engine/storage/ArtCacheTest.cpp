@@ -1,0 +1,90 @@
+// Baked art between launches: read back only when whole, made from the same art, and intact.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TempDir.h"
+#include "engine/core/Log.h"
+#include "engine/storage/ArtCache.h"
+
+namespace {
+
+using engine::ArtCache;
+
+std::vector<std::uint8_t> Payload() {
+    std::vector<std::uint8_t> p(100003);
+    for (std::size_t i = 0; i < p.size(); ++i) p[i] = std::uint8_t(i * 131 + 7);
+    return p;
+}
+
+TEST(ArtCache, StoredArtReadsBackOnlyUnderItsKey) {
+    engine::test::TempDir dir;
+    const std::vector<std::uint8_t> payload = Payload();
+    {
+        ArtCache cache(dir / "art");
+        EXPECT_FALSE(cache.Read("atlas", 1).has_value()) << "nothing stored yet";
+        ASSERT_TRUE(cache.Store("atlas", 1, payload));
+        cache.StoreInBackground("face-3", 2, {1, 2, 3});
+    }   // waits for the background write
+    ArtCache cache(dir / "art");
+    EXPECT_EQ(cache.Read("atlas", 1), payload);
+    EXPECT_FALSE(cache.Read("atlas", 2).has_value()) << "made from other art: stale";
+    EXPECT_EQ(cache.Read("face-3", 2), (std::vector<std::uint8_t>{1, 2, 3}));
+    // Storing again replaces it.
+    ASSERT_TRUE(cache.Store("atlas", 2, {9}));
+    EXPECT_EQ(cache.Read("atlas", 2), std::vector<std::uint8_t>{9});
+    // Off: no directory, nothing read or stored.
+    ArtCache off({});
+    EXPECT_FALSE(off.Store("atlas", 1, payload));
+    EXPECT_FALSE(off.Read("atlas", 1).has_value());
+}
+
+TEST(ArtCache, DamagedFilesAreNeverTrusted) {
+    engine::test::TempDir dir;
+    ArtCache cache(dir.path());
+    const std::vector<std::uint8_t> payload = Payload();
+    const std::filesystem::path file = dir / "atlas.bake";
+    struct Case {
+        const char* what;
+        void (*damage)(std::vector<char>&);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"truncated", [](std::vector<char>& b) { b.resize(b.size() - 1); }, "wrong size"},
+        {"grown", [](std::vector<char>& b) { b.push_back(0); }, "wrong size"},
+        {"a payload byte flipped", [](std::vector<char>& b) { b[b.size() / 2] ^= 0x10; }, "damaged"},
+        {"the stored hash changed", [](std::vector<char>& b) { b[24] ^= 1; }, "damaged"},
+        {"the size field changed", [](std::vector<char>& b) { b[16] ^= 4; }, "wrong size"},
+        {"not a bake file", [](std::vector<char>& b) { b[0] = 'X'; }, "not a bake file"},
+        {"only half a header", [](std::vector<char>& b) { b.resize(12); }, "not a bake file"},
+        {"empty", [](std::vector<char>& b) { b.clear(); }, "not a bake file"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(cache.Store("atlas", 5, payload));
+        std::vector<char> bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        c.damage(bytes);
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+        engine::LogCapture log;
+        EXPECT_FALSE(cache.Read("atlas", 5).has_value()) << c.what;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.what;
+    }
+}
+
+TEST(ArtCache, HashSeesEveryByteAndItsPlace) {
+    const std::vector<std::uint8_t> payload = Payload();
+    const std::uint64_t h = engine::HashBytes(payload.data(), payload.size());
+    EXPECT_EQ(h, engine::HashBytes(payload.data(), payload.size())) << "the same bytes, the same hash";
+    EXPECT_NE(h, engine::HashBytes(payload.data(), payload.size(), 1)) << "the seed counts";
+    EXPECT_NE(h, engine::HashBytes(payload.data(), payload.size() - 1));
+    for (const std::size_t at : {std::size_t(0), std::size_t(31), std::size_t(32), payload.size() - 1}) {
+        std::vector<std::uint8_t> changed = payload;
+        changed[at] ^= 1;
+        EXPECT_NE(h, engine::HashBytes(changed.data(), changed.size())) << at;
+    }
+}
+
+}  // namespace
