@@ -25,13 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 1: (void)Pivra::Utils::ServicesSettings::Parse(text); break;
     case 2:
-        // A date that reads must take the calendar and text accessors without trouble.
+        // A date that reads must take the calendar accessors, and one without a zone must read
+        // back from its own text as the same instant.
         if (const auto date = Pivra::Utils::DateTime::Parse(text)) {
             (void)date->Year();
             (void)date->Month();
             (void)date->Day();
             (void)date->DayOfWeek();
-            (void)date->ToString();
+            const std::string again = date->ToString();
+            if (date->kind == Pivra::Utils::DateTimeKind::Unspecified) {
+                const auto reread = Pivra::Utils::DateTime::Parse(again);
+                if (!reread || !(*reread == *date)) __builtin_trap();
+            }
         }
         break;
     default: {
