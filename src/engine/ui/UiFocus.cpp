@@ -38,15 +38,20 @@ int ChooseFocus(std::span<const Vec2> centers, int from, FocusMove move) {
                      : move == FocusMove::Right ? Vec2(1, 0)
                      : move == FocusMove::Up    ? Vec2(0, 1)
                                                 : Vec2(0, -1);
+    // Buttons within 45 degrees of the direction come before those merely beyond the current one.
     int best = from;
+    bool bestInCone = false;
     float bestScore = 0;
     for (int i = 0; i < n; ++i) {
         const Vec2 d = centers[i] - centers[from];
         const float ahead = d.x * dir.x + d.y * dir.y;
         if (i == from || ahead <= 0) continue;
-        const float score = ahead + 2 * std::abs(d.x * dir.y - d.y * dir.x);
-        if (best == from || score < bestScore) {
+        const float side = std::abs(d.x * dir.y - d.y * dir.x);
+        const bool inCone = side <= ahead;
+        const float score = ahead + 2 * side;
+        if (best == from || (inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
             best = i;
+            bestInCone = inCone;
             bestScore = score;
         }
     }
