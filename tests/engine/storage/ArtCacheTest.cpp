@@ -50,7 +50,7 @@ TEST(ArtCache, DamagedFilesAreNeverTrusted) {
         const char* logged;
     };
     const Case cases[] = {
-        {"truncated", [](std::vector<char>& b) { b.resize(b.size() - 1); }, "wrong size"},
+        {"truncated", [](std::vector<char>& b) { if (!b.empty()) b.pop_back(); }, "wrong size"},
         {"grown", [](std::vector<char>& b) { b.push_back(0); }, "wrong size"},
         {"a payload byte flipped", [](std::vector<char>& b) { b[b.size() / 2] ^= 0x10; }, "damaged"},
         {"the stored hash changed", [](std::vector<char>& b) { b[24] ^= 1; }, "damaged"},
