@@ -350,12 +350,18 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     menu.GamePlayCTl_ = &g;
 
     const ui::Theme& theme = assetsHolder.screens.theme;
-    if (auto colours = theme.Require({"white", "bossRed"}); !colours) {
+    if (auto colours = theme.Require({"white", "bossRed", "accent"}); !colours) {
         engine::Log::Error("The game cannot start: " + colours.error());
         return false;
     }
     g.labelColor = theme.Color("white");
     g.bossColor = theme.Color("bossRed");
+    if (auto* ui = scene.GetSystem<engine::UiSystem>()) {
+        // The keyboard focus is drawn in the accent colour, sized by the theme.
+        ui->focusRing.color = theme.Color("accent");
+        ui->focusRing.thickness = theme.Size("focusRingThickness", ui->focusRing.thickness);
+        ui->focusRing.gap = theme.Size("focusRingGap", ui->focusRing.gap);
+    }
     engine::UiActions actions;
     g.BindActions(actions);
     actions.Add({{"ReplayGame", [&menu] { menu.ReplayGame(); }},

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>   // getenv
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -72,6 +73,20 @@ protected:
         for (std::string line; std::getline(lines, line);)
             if (!line.empty() && line.front() == '{') r.states.push_back(json::parse(line));
         return r;
+    }
+
+    /// The desktop SDK sandbox of this profile: the shipped settings with `channel`, outcomes
+    /// delivered at once, interstitials shown without a screen to close (so that none covers the
+    /// buttons a script presses next), and payments answered by `pay` ("ask", "succeed", "fail").
+    void Sandbox(const std::string& channel = "huawei", const std::string& pay = "ask") {
+        const char* assets = std::getenv("WG_ASSETS_DIR");
+        json config = json::parse(ReadFile(fs::path(assets ? assets : WG_ASSETS_DIR) / "sdk-sandbox.json"));
+        config["channel"] = channel;
+        config["delaySeconds"] = 0;
+        config["answers"]["pay"] = pay;
+        config["answers"]["interstitial"]["show"] = "succeed";
+        fs::create_directories(dir_ / "data" / "data");
+        std::ofstream(dir_ / "data" / "data" / "sdk-sandbox.json") << config.dump();
     }
 
     // A headless, fixed-step run of `script` (given on standard input) with its own data.

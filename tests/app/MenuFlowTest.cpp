@@ -36,19 +36,6 @@ protected:
         return Start({"--headless", "--seed", "7", "--date", date, "--data-dir", (dir_ / "data").string(), "--script", "-"},
                      script);
     }
-    /// The desktop SDK sandbox of this profile: the shipped settings with `channel`, outcomes
-    /// delivered at once, interstitials shown without a screen to close (so that none covers the
-    /// buttons a script presses next), and payments answered by `pay` ("ask", "succeed", "fail").
-    void Sandbox(const std::string& channel = "huawei", const std::string& pay = "ask") {
-        const char* assets = std::getenv("WG_ASSETS_DIR");
-        json config = json::parse(ReadFile(fs::path(assets ? assets : WG_ASSETS_DIR) / "sdk-sandbox.json"));
-        config["channel"] = channel;
-        config["delaySeconds"] = 0;
-        config["answers"]["pay"] = pay;
-        config["answers"]["interstitial"]["show"] = "succeed";
-        fs::create_directories(dir_ / "data" / "data");
-        std::ofstream(dir_ / "data" / "data" / "sdk-sandbox.json") << config.dump();
-    }
 };
 
 TEST_F(MenuFlow, ANewPlayersFirstSessionAndEveryValueAfterARelaunch) {

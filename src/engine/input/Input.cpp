@@ -60,9 +60,9 @@ void Input::BeginFrame() {
     for (; applied < queued_.size(); ++applied) {
         const Event& e = queued_[applied];
         const int k = KeyIndex(e.key);
-        const bool makesPointerEdge =
-            e.kind == Event::Down || e.kind == Event::Up ||
-            ((e.kind == Event::KeyDown || e.kind == Event::KeyUp) && IsTapKey(e.key));
+        const bool tapKeyEdge = (e.kind == Event::KeyDown && IsTapKey(e.key) && tapKeysTap_ && !keyHeld_[k]) ||
+                                (e.kind == Event::KeyUp && keyTaps_[k]);
+        const bool makesPointerEdge = e.kind == Event::Down || e.kind == Event::Up || tapKeyEdge;
         const bool makesKeyEdge = e.kind == Event::KeyDown || e.kind == Event::KeyUp;
         if ((makesPointerEdge && pointerEdge) || (makesKeyEdge && keyEdge[k])) break;
 
@@ -73,18 +73,20 @@ void Input::BeginFrame() {
         case Event::Up: pointerCanvas_ = e.pos; mouseHeld_ = false; break;
         case Event::KeyDown:
             if (!keyHeld_[k]) keyDown_[k] = true;
+            if (tapKeyEdge) keyTaps_[k] = true;
             keyHeld_[k] = true;
             break;
         case Event::KeyUp:
             if (keyHeld_[k]) keyUp_[k] = true;
             keyHeld_[k] = false;
+            keyTaps_[k] = false;
             break;
         }
         if (makesKeyEdge) keyEdge[k] = true;
         if (makesPointerEdge) pointerEdge = true;
-        // The pointer is held by the mouse or touch, or by a tap key (pressed where the
-        // pointer last was).
-        pointerHeld_ = mouseHeld_ || keyHeld_[KeyIndex(Key::Space)] || keyHeld_[KeyIndex(Key::Enter)];
+        // The pointer is held by the mouse or touch, or by a tap key pressed as a tap (where
+        // the pointer last was).
+        pointerHeld_ = mouseHeld_ || keyTaps_[KeyIndex(Key::Space)] || keyTaps_[KeyIndex(Key::Enter)];
         if (!wasHeld && pointerHeld_) pointerDown_ = true;
         if (wasHeld && !pointerHeld_) pointerUp_ = true;
     }

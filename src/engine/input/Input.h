@@ -3,7 +3,8 @@
 // it from SDL events, automation injects through the very same calls, and game code reads it.
 // Positions are window pixels (origin top-left) and, converted by the canvas mapping, virtual
 // canvas pixels (origin centre, +y up). "Back" is Escape or Android's back key. Space and Enter
-// count as a tap at the pointer's last position. Main thread only.
+// count as a tap at the pointer's last position, unless the UI has taken them for keyboard
+// navigation (SetTapKeysTap). Main thread only.
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@
 namespace engine {
 
 /// The keys the game reads: back (Escape, Android back), the tap keys, the frame-time overlay's
-/// switch (F3), and every other key.
-enum class Key { Back, Space, Enter, F3, Other };
+/// switch (F3), the UI's navigation keys (Tab, either Shift, the arrows), and every other key.
+enum class Key { Back, Space, Enter, F3, Tab, Shift, Left, Right, Up, Down, Other };
 inline constexpr int kKeyCount = int(Key::Other) + 1;
 
 class Input {
@@ -43,6 +44,12 @@ public:
     void InjectPointerUp(Vec2 canvas);
     void InjectKeyDown(Key key);
     void InjectKeyUp(Key key);
+    /// Whether a tap key (Space, Enter) pressed from now on also taps the pointer (default
+    /// true). The UI turns it off while a button has keyboard focus, so that Enter presses that
+    /// button rather than whatever lies under the pointer. A key already down keeps the meaning
+    /// it was pressed with until it comes up.
+    void SetTapKeysTap(bool tap) { tapKeysTap_ = tap; }
+    bool tapKeysTap() const { return tapKeysTap_; }
     /// Applies the injected events as this frame's input (called by the input system at the
     /// poll step of the frame). Events injected afterwards belong to the next frame; a down and
     /// up in the same batch are both seen (a tap), the up then held over to the next frame.
@@ -56,6 +63,8 @@ private:
     Vec2 pointerCanvas_{0, 0}, pointerWindow_{0, 0};
     Vec2 windowSize_{540, 960}, canvasSize_{720, 1280};
     bool keyDown_[kKeyCount] = {}, keyUp_[kKeyCount] = {}, keyHeld_[kKeyCount] = {};
+    bool keyTaps_[kKeyCount] = {};   ///< a held tap key that was pressed as a pointer tap
+    bool tapKeysTap_ = true;
 };
 
 }  // namespace engine

@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>   // find_if
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
+#include <utility>   // pair
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -109,13 +112,19 @@ ScriptRunner::Step ScriptRunner::Next() {
             Input& input = host_.input();
             if (pending_.phase == 0) {
                 if (pending_.pointer) input.InjectPointerDown(pending_.at);
-                else input.InjectKeyDown(pending_.key);
+                else {
+                    if (pending_.shift) input.InjectKeyDown(Key::Shift);
+                    input.InjectKeyDown(pending_.key);
+                }
                 pending_.phase = 1;
                 return Step::RunFrame;
             }
             if (pending_.phase == 1) {
                 if (pending_.pointer) input.InjectPointerUp(pending_.at);
-                else input.InjectKeyUp(pending_.key);
+                else {
+                    input.InjectKeyUp(pending_.key);
+                    if (pending_.shift) input.InjectKeyUp(Key::Shift);
+                }
                 pending_.phase = 2;
                 return Step::RunFrame;
             }
@@ -220,11 +229,17 @@ std::optional<ScriptRunner::Step> ScriptRunner::Execute(const std::string& line)
     }
     if (command == "key") {
         if (!arity(1)) return Fail("key needs a key name");
-        if (w[1] != "back" && w[1] != "f3") return Fail(fmt::format("unknown key \"{}\"", w[1]));
+        static constexpr std::pair<std::string_view, Key> kKeys[] = {
+            {"back", Key::Back}, {"f3", Key::F3},     {"tab", Key::Tab},     {"shift+tab", Key::Tab},
+            {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},     {"down", Key::Down},
+            {"enter", Key::Enter}, {"space", Key::Space}};
+        const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return k.first == w[1]; });
+        if (found == std::end(kKeys)) return Fail(fmt::format("unknown key \"{}\"", w[1]));
         pending_ = {};
         pending_.kind = Pending::Kind::Press;
         pending_.pointer = false;
-        pending_.key = w[1] == "back" ? Key::Back : Key::F3;
+        pending_.key = found->second;
+        pending_.shift = w[1] == "shift+tab";
         return std::nullopt;
     }
     if (command == "state") {

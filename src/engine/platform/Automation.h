@@ -11,7 +11,8 @@
 //   drag X1 Y1 X2 Y2 [FRAMES]
 //                    pointer down at the first point, moved in equal steps over FRAMES frames
 //                    (default 8) to the second, released there in the next frame (a swipe)
-//   key back|f3      press (one frame) and release (the next) the back key or F3
+//   key NAME         press (one frame) and release (the next) a key: back, f3, tab, shift+tab,
+//                    left, right, up, down, enter, space
 //   state            print one line of JSON (see BuildStateLine)
 //   screenshot FILE  write a PNG of the last frame drawn (not when headless)
 //   quit             leave as the application's quit would
@@ -58,7 +59,7 @@ ClickTarget FindClickTarget(Scene& scene, const std::string& nameOrPath);
 
 /// The state line: one JSON object (no newline) with `frame` (frames completed), `time` and
 /// `realTime` (seconds of game and real time since start), `panels` (names of the active
-/// panels), `buttons` (names of the buttons a press would click now), `labels` (object name -> text of every active label, as a player reads it: without
+/// panels), `buttons` (names of the buttons a press would click now), `focus` (the button with keyboard focus, or null), `labels` (object name -> text of every active label, as a player reads it: without
 /// the bold markers), `prefs` (every preference key -> its value), `toasts` (the text of every
 /// toast shown since start), `log` (the last 50 log lines) and `game`, plus the members of the
 /// scene's StateRegistry ("game" among them replaces the empty default). Keys appear in
@@ -96,6 +97,7 @@ private:
         double until = 0;
         bool pointer = true;   ///< a pointer press, or a key press
         Key key = Key::Back;   ///< the key, when not a pointer press
+        bool shift = false;    ///< Shift is held round the key
         Vec2 at{0, 0};
         int phase = 0;         ///< 0: press next, 1: release next, 2: done after its frame
         Vec2 to{0, 0};         ///< a drag's end

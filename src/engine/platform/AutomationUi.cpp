@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Automation.h"
 #include "engine/render/TextMetrics.h"   // StripTextTags
@@ -37,6 +38,7 @@ UiState CollectUiState(Scene& scene) {
         ui->ActivePanels(state.panels);
         ui->ActiveLabels(state.labels);
         ui->ClickableButtons(state.buttons);
+        if (const GameObject* focused = ui->focusedObject()) state.focus = focused->name();
         // What a player reads: the bold markers are not part of the text.
         for (auto& [name, text] : state.labels) text = StripTextTags(text);
     }

@@ -14,6 +14,7 @@ struct UiState {
     std::vector<std::string> panels;                             ///< names of active panels
     std::vector<std::pair<std::string, std::string>> labels;     ///< object name -> text
     std::vector<std::string> buttons;                            ///< names of clickable buttons
+    std::string focus;                                           ///< the keyboard-focused button ("" if none)
 };
 
 UiState CollectUiState(Scene& scene);

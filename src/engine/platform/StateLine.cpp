@@ -31,7 +31,7 @@ nlohmann::json PrefJson(const PrefValue& value) {
 }
 
 bool IsBuiltIn(const std::string& name) {
-    for (const char* key : {"frame", "time", "realTime", "panels", "buttons", "labels", "prefs", "toasts", "log"})
+    for (const char* key : {"frame", "time", "realTime", "panels", "buttons", "focus", "labels", "prefs", "toasts", "log"})
         if (name == key) return true;
     return false;
 }
@@ -48,6 +48,7 @@ std::string BuildStateLine(Scene& scene, const PlatformServices& services) {
     UiState ui = CollectUiState(scene);
     state["panels"] = ui.panels;
     state["buttons"] = ui.buttons;
+    state["focus"] = ui.focus.empty() ? json(nullptr) : json(ui.focus);
     json labels = json::object();
     for (auto& [name, text] : ui.labels) labels[name] = text;
     state["labels"] = std::move(labels);

@@ -12,6 +12,8 @@
 #include "engine/ui/DragScrollView.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "engine/render/StandardSprites.h"   // the white sprite of the focus ring
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiCollider.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/Widget.h"
@@ -141,6 +143,7 @@ void UiSystem::BuildUi(UiDrawList& out) {
         const UiNodeState root = CanvasRootState(*canvas);
         for (Transform* child : canvas->transform().children()) Visit(*child, root, &out, false);
     }
+    EmitFocusRing(out);
 }
 
 GameObject* UiSystem::TopmostAt(Vec2 p) const {
@@ -187,16 +190,29 @@ void UiSystem::SetHovered(GameObject* object) {
         if (Button* b = hovered_->GetComponent<Button>()) b->SetHovered(true);
 }
 
+namespace {
+
+bool NavigationKeyDown(const Input& input) {
+    for (Key k : {Key::Tab, Key::Left, Key::Right, Key::Up, Key::Down})
+        if (input.KeyDown(k)) return true;
+    return false;
+}
+
+}  // namespace
+
 void UiSystem::PollInput(Scene&) {
-    const Input& input = Input::Current();
+    Input& input = Input::Current();
     const Vec2 p = input.pointerCanvas();
-    // A still pointer that is not pressing changes nothing: skip the walk over the UI.
-    const bool idle = !input.pointerDown() && !input.pointerUp() && !pressed_ && p == lastPointer_;
+    // A still pointer that is not pressing changes nothing, and without focus no key does but
+    // the navigation keys: skip the walk over the UI.
+    const bool idle = !input.pointerDown() && !input.pointerUp() && !pressed_ && p == lastPointer_ && !focus_ &&
+                      !NavigationKeyDown(input);
     lastPointer_ = p;
     if (idle) return;
     Layout();
 
     if (input.pointerDown()) {
+        DropFocus();
         if (pressed_) EndPress(p, false);
         BeginPress(p);
     }
@@ -204,6 +220,110 @@ void UiSystem::PollInput(Scene&) {
     if (input.pointerUp() && pressed_) EndPress(p, true);
 
     SetHovered(input.pointerHeld() || pressed_ ? nullptr : TopmostAt(p));
+    PollFocus(input);
+}
+
+void UiSystem::Clickable(std::vector<ButtonInfo>& out) {
+    out.clear();
+    auto collect = [&](const GameObject& go) {
+        if (Button* b = go.GetComponent<Button>())
+            if (ButtonInfo info = Describe(*b); info.clickable) out.push_back(std::move(info));
+    };
+    for (const Canvas* canvas : canvases_)
+        if (canvas->isActiveAndEnabled()) WalkActive(canvas->transform(), collect);
+}
+
+void UiSystem::PollFocus(Input& input) {
+    const bool navigate = NavigationKeyDown(input);
+    if (!focus_ && !navigate) return;
+    // Whether this frame's Enter or Space went down as a pointer tap (focus was not yet shown).
+    const bool keysTapped = input.tapKeysTap();
+    Clickable(clickable_);
+    int at = -1;
+    for (std::size_t i = 0; i < clickable_.size(); ++i)
+        if (&clickable_[i].button->gameObject() == focus_) at = int(i);
+    if (at < 0) DropFocus();
+
+    if (navigate) {
+        FocusMove move = FocusMove::Next;
+        if (input.KeyDown(Key::Tab)) move = input.KeyHeld(Key::Shift) ? FocusMove::Previous : FocusMove::Next;
+        else if (input.KeyDown(Key::Left)) move = FocusMove::Left;
+        else if (input.KeyDown(Key::Right)) move = FocusMove::Right;
+        else if (input.KeyDown(Key::Up)) move = FocusMove::Up;
+        else if (input.KeyDown(Key::Down)) move = FocusMove::Down;
+        std::vector<Vec2> centers;
+        centers.reserve(clickable_.size());
+        for (const ButtonInfo& info : clickable_) centers.push_back(info.center);
+        const int to = ChooseFocus(centers, at, move);
+        if (to != at && to >= 0) {
+            DropFocus();   // a key press in progress ends without a click
+            focus_ = &clickable_[std::size_t(to)].button->gameObject();
+        }
+    }
+
+    if (focus_) {
+        Button* b = focus_->GetComponent<Button>();
+        const bool down = input.KeyDown(Key::Enter) || input.KeyDown(Key::Space);
+        const bool held = input.KeyHeld(Key::Enter) || input.KeyHeld(Key::Space);
+        // Only a press begun while the key was not a tap (focus already shown) presses.
+        if (down && !keyPressed_ && !keysTapped) {
+            keyPressed_ = focus_;
+            b->SetPressed(true);
+        } else if (keyPressed_ && !held) {
+            keyPressed_ = nullptr;
+            b->SetPressed(false);
+            b->Click();   // still clickable: it kept the focus above
+        }
+    }
+    // Enter and Space press the focused button, not the pointer, while focus is shown.
+    input.SetTapKeysTap(focus_ == nullptr);
+}
+
+void UiSystem::DropFocus() {
+    if (keyPressed_)
+        if (Button* b = keyPressed_->GetComponent<Button>()) b->SetPressed(false);
+    keyPressed_ = nullptr;
+    focus_ = nullptr;
+    Input::Current().SetTapKeysTap(true);
+}
+
+void UiSystem::EmitFocusRing(UiDrawList& out) const {
+    if (!focus_ || focusRing.thickness <= 0) return;
+    const UiCollider* collider = focus_->GetComponent<UiCollider>();
+    UiNodeState node;
+    Vec2 lo, hi;
+    if (!collider || !collider->LocalArea(lo, hi) || !ResolveNode(*focus_, node)) return;
+    // Drawn over the focused button's own items and anything at its depth.
+    int depth = node.depthBase;
+    for (const Hittable& h : hittables_)
+        if (h.object == focus_) depth = h.depth;
+    // The frame is upright round the corners of the area as laid out on the canvas.
+    Vec2 min{0, 0}, max{0, 0};
+    const Vec2 corners[4] = {lo, hi, {lo.x, hi.y}, {hi.x, lo.y}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 c = node.xf.Apply(corners[i]);
+        min = i == 0 ? c : glm::min(min, c);
+        max = i == 0 ? c : glm::max(max, c);
+    }
+    const float t = focusRing.thickness, outset = focusRing.gap + t;
+    min -= Vec2(outset, outset);
+    max += Vec2(outset, outset);
+    const Vec2 size = max - min;
+    const UiRect sides[4] = {
+        {{(min.x + max.x) * 0.5f, max.y - t * 0.5f}, {size.x, t}},   // top
+        {{(min.x + max.x) * 0.5f, min.y + t * 0.5f}, {size.x, t}},   // bottom
+        {{min.x + t * 0.5f, (min.y + max.y) * 0.5f}, {t, size.y - 2 * t}},   // left
+        {{max.x - t * 0.5f, (min.y + max.y) * 0.5f}, {t, size.y - 2 * t}},   // right
+    };
+    for (const UiRect& side : sides) {
+        UiQuad& q = out.AddQuad();
+        q.sprite = Sprites::kWhite;
+        q.rect = side;
+        q.color = focusRing.color;
+        q.clip = node.clipped;
+        q.clipRect = node.clip;
+        q.depth = depth + 1;
+    }
 }
 
 void UiSystem::BeginPress(Vec2 p) {
@@ -269,6 +389,8 @@ void UiSystem::OnObjectDestroyed(GameObject& object) {
         dragging_ = false;
     }
     if (hovered_ == &object) hovered_ = nullptr;
+    if (keyPressed_ == &object) keyPressed_ = nullptr;
+    if (focus_ == &object) DropFocus();
     parts_.erase(&object);
     hittables_.erase(std::remove_if(hittables_.begin(), hittables_.end(),
                                     [&](const Hittable& h) { return h.object == &object; }),
@@ -334,14 +456,9 @@ UiSystem::ButtonInfo UiSystem::FindButton(std::string_view nameOrPath) {
 
 void UiSystem::ClickableButtons(std::vector<std::string>& out) {
     Layout();
-    std::vector<Button*> buttons;
-    auto collect = [&](const GameObject& go) {
-        if (Button* b = go.GetComponent<Button>()) buttons.push_back(b);
-    };
-    for (const Canvas* canvas : canvases_)
-        if (canvas->isActiveAndEnabled()) WalkActive(canvas->transform(), collect);
-    for (Button* b : buttons)
-        if (Describe(*b).clickable) out.push_back(b->gameObject().name());
+    std::vector<ButtonInfo> buttons;
+    Clickable(buttons);
+    for (const ButtonInfo& info : buttons) out.push_back(info.button->gameObject().name());
 }
 
 void UiSystem::ActivePanels(std::vector<std::string>& out) const {

@@ -12,6 +12,13 @@
 // through a DragScrollView) and never clicks. A release without drag inside the pressed object's
 // area clicks its Button.
 //
+// Keyboard: Tab, Shift+Tab and the arrow keys move a focus among the buttons a click could press
+// now (ClickableButtons), by the rule of ChooseFocus; a ring (focusRing) is drawn round the
+// focused one. While a button has focus, Enter and Space press it like a pointer (pressed look
+// while held, a click on release) and no longer tap the pointer. Focus appears only with the
+// first navigation key and is dropped by a pointer press or when its button stops being
+// clickable; Enter and Space then tap again. Escape is left to the back key's handlers.
+//
 // The scene builder adds it (after the input system, so that input is fresh when it polls) and
 // registers it with the renderer as a UI provider; components find it with
 // scene.GetSystem<UiSystem>(). Main thread only.
@@ -31,6 +38,7 @@ namespace engine {
 
 class Button;
 class Canvas;
+class Input;
 class Transform;
 struct UiNodeState;
 struct UiNodeParts;
@@ -43,6 +51,15 @@ public:
 
     /// Movement in canvas pixels after which a press becomes a drag (default 16).
     float dragThreshold = 16;
+
+    /// The look of the keyboard focus: a frame of `thickness` canvas pixels drawn `gap` pixels
+    /// outside the focused button's hit area. The game sets it from its theme.
+    struct FocusRing {
+        Color color{1, 1, 1, 1};
+        float thickness = 4;
+        float gap = 4;
+    };
+    FocusRing focusRing;
 
     /// Hit-tests the pointer of Input::Current() and delivers presses, drags and clicks.
     void PollInput(Scene&) override;
@@ -61,6 +78,8 @@ public:
     GameObject* pressedObject() const { return pressed_; }
     /// The pressable object under a free pointer (mouse hover), nullptr when none.
     GameObject* hoveredObject() const { return hovered_; }
+    /// The button object with keyboard focus, nullptr when none.
+    GameObject* focusedObject() const { return focus_; }
 
     /// A button found for automation.
     struct ButtonInfo {
@@ -97,6 +116,12 @@ private:
     void Layout();
     /// Whether and where a press would click `button` now (FindButton's answer for one button).
     ButtonInfo Describe(Button& button);
+    /// The buttons a press would click now, in hierarchy order, from the current layout.
+    void Clickable(std::vector<ButtonInfo>& out);
+    /// Moves, drops or presses with the keyboard focus (after the pointer's handling).
+    void PollFocus(Input& input);
+    void DropFocus();
+    void EmitFocusRing(UiDrawList& out) const;
     /// The UI components of an object, remembered while its component list stays the same.
     const UiNodeParts& PartsOf(const GameObject& object);
     int Visit(Transform& t, const UiNodeState& parent, UiDrawList* draw, bool collect);
@@ -125,6 +150,10 @@ private:
     Vec2 lastPos_{0, 0};
     Vec2 lastPointer_{0, 0};      ///< pointer position at the last poll
     bool dragging_ = false;
+
+    GameObject* focus_ = nullptr;      ///< the button with keyboard focus
+    GameObject* keyPressed_ = nullptr; ///< the focused button while Enter or Space holds it down
+    std::vector<ButtonInfo> clickable_;   ///< scratch for PollFocus, kept to avoid reallocating
 };
 
 }  // namespace engine

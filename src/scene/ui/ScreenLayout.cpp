@@ -441,19 +441,27 @@ engine::Result<void> Theme::Require(std::initializer_list<std::string_view> name
 
 const LayoutNode* ScreenLayout::Find(std::string_view name) const { return FindIn(objects, name); }
 
+float Theme::Size(std::string_view name, float fallback) const {
+    const auto it = sizes.find(name);
+    return it == sizes.end() ? fallback : it->second;
+}
+
 engine::Result<Theme> ParseTheme(std::string_view text, const std::string& file, const LayoutLimits& limits) {
     auto parsed = ParseBounded(text, file, limits);
     if (!parsed) return engine::Result<Theme>::Fail(parsed.error());
     const JsonValue& root = *parsed;
     Reader r(file, nullptr, limits);
     Theme theme;
-    if (r.Keys(root, "(top)", {"colors", "curves"})) {
+    if (r.Keys(root, "(top)", {"colors", "curves", "sizes"})) {
         const JsonValue colors = root["colors"];
         if (!colors.IsObject()) r.Fail("colors", "must be an object of colour names");
         for (const std::string& name : colors.Keys()) theme.colors[name] = r.Colour(colors[name], "colors." + name);
         const JsonValue curves = root["curves"];
         if (!curves.IsNull() && !curves.IsObject()) r.Fail("curves", "must be an object of curve names");
         for (const std::string& name : curves.Keys()) theme.curves[name] = r.Curve(curves[name], "curves." + name);
+        const JsonValue sizes = root["sizes"];
+        if (!sizes.IsNull() && !sizes.IsObject()) r.Fail("sizes", "must be an object of size names");
+        for (const std::string& name : sizes.Keys()) theme.sizes[name] = r.Number(sizes[name], "sizes." + name, 0, 1000);
     }
     if (r.failed()) return engine::Result<Theme>::Fail(r.error);
     return engine::Result<Theme>::Ok(std::move(theme));

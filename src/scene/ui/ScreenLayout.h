@@ -40,10 +40,15 @@ struct LayoutLimits {
     std::size_t maxText = 256;           ///< bytes of a name, text, term or handler name
 };
 
-/// Named colours and easing curves shared by every screen (assets/ui/theme.json).
+/// Named colours, easing curves and sizes shared by every screen (assets/ui/theme.json).
 struct Theme {
     std::map<std::string, engine::Color, std::less<>> colors;
     std::map<std::string, engine::AnimationCurve, std::less<>> curves;
+    /// Named lengths in canvas pixels, 0 to 1000 (the keyboard focus ring's thickness and gap).
+    std::map<std::string, float, std::less<>> sizes;
+
+    /// The size named `name`, or `fallback` when the theme has none.
+    float Size(std::string_view name, float fallback) const;
 
     /// The colour named `name`; asserts that it exists (code names only colours the theme has,
     /// and the game checks them at start with Require).

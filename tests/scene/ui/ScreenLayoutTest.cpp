@@ -101,6 +101,8 @@ TEST(ScreenLayout, BadThemesAreRefusedAndMissingColoursNamed) {
         {R"({"colors": {"accent": "orange"}})", "theme.json: colors.accent: must be a colour"},
         {R"({"colors": {}, "curves": {"bump": [[0, 0, 0, 0]]}})", "theme.json: curves.bump: must be a curve name or a list"},
         {R"({"colors": {}, "fonts": {}})", "theme.json: (top): unknown key \"fonts\""},
+        {R"({"colors": {}, "sizes": {"focusRingGap": -3}})", "theme.json: sizes.focusRingGap"},
+        {R"({"colors": {}, "sizes": [6]})", "theme.json: sizes: must be an object of size names"},
     };
     for (const Case& c : cases) {
         auto theme = ParseTheme(c.text, "theme.json");
@@ -110,6 +112,10 @@ TEST(ScreenLayout, BadThemesAreRefusedAndMissingColoursNamed) {
     const Theme theme = TestTheme();
     EXPECT_TRUE(theme.Require({"accent", "dim"}).ok());
     EXPECT_EQ(theme.Require({"accent", "bossRed"}).error(), "theme.json: colors: the colour \"bossRed\" is missing");
+    auto sized = ParseTheme(R"({"colors": {}, "sizes": {"focusRingThickness": 6}})", "theme.json");
+    ASSERT_TRUE(sized.ok()) << sized.error();
+    EXPECT_EQ(sized.value().Size("focusRingThickness", 1), 6);
+    EXPECT_EQ(sized.value().Size("focusRingGap", 4), 4) << "a size the theme lacks falls back";
 }
 
 TEST(ScreenLayout, MangledShippedScreensNeverCrashTheReader) {

@@ -74,6 +74,13 @@ Key KeyOf(SDL_Keycode key) {
     case SDLK_RETURN2:
     case SDLK_KP_ENTER: return Key::Enter;
     case SDLK_F3: return Key::F3;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return Key::Shift;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
     default: return Key::Other;
     }
 }
@@ -445,8 +452,8 @@ int App::Impl::Run(const App::SceneBuilder& build) {
         s.RunFrame(delta);
         // Scripted input does not pass through SDL's events.
         const Input& held = Input::Current();
-        inputArrived = inputArrived || held.pointerDown() || held.pointerUp() || held.pointerHeld() ||
-                       held.KeyDown(Key::Back) || held.KeyDown(Key::Space) || held.KeyDown(Key::Enter);
+        inputArrived = inputArrived || held.pointerDown() || held.pointerUp() || held.pointerHeld();
+        for (int k = 0; k < kKeyCount; ++k) inputArrived = inputArrived || held.KeyDown(Key(k));
         if (gl->hasGl() && renderSystem.lastFrameDrawn()) {
             framePending = true;
             pendingWorkMs = Milliseconds(Clock::now() - now);
