@@ -179,8 +179,10 @@ void Scene::RunFrame(double realDelta) {
     // Fixed steps; the small tolerance keeps 1/60 s frames from drifting a step behind.
     in.fixedAccumulator += double(time_.deltaTime());
     const double fixed = double(time_.fixedDeltaTime());
+    lastFixedSteps_ = 0;
     while (in.fixedAccumulator + 1e-7 >= fixed) {
         in.fixedAccumulator -= fixed;
+        ++lastFixedSteps_;
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FixedStep(*this, float(fixed));
     }
     if (in.fixedAccumulator < 0) in.fixedAccumulator = 0;

@@ -102,6 +102,8 @@ public:
 
     /// Runs one frame after `realDelta` seconds of real time (see the order above).
     void RunFrame(double realDelta);
+    /// Fixed steps the last RunFrame ran (0 before the first).
+    int lastFixedSteps() const { return lastFixedSteps_; }
     /// Calls OnGUI on every active, enabled component. The renderer calls it after the UI.
     void CallOnGUI();
     /// Delivers application pause/resume and quit to every active, enabled component.
@@ -125,6 +127,7 @@ private:
         std::unique_ptr<SceneSystem> system;
     };
     Time time_;
+    int lastFixedSteps_ = 0;
     std::vector<GameObject*> roots_;
     std::vector<SystemEntry> systems_;
     std::unique_ptr<Internals> internals_;

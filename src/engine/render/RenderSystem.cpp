@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cassert>
 #include <cstring>
 
@@ -55,6 +56,12 @@ void RenderSystem::RemoveUiProvider(IUiProvider* provider) {
 
 void RenderSystem::Render(Scene& scene) {
     stats_ = RenderStats{};
+    const auto began = std::chrono::steady_clock::now();
+    RunSequence(scene);
+    stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+}
+
+void RenderSystem::RunSequence(Scene& scene) {
     providerList_.Clear();
     // A provider may unregister another while building; iterate over a copy (kept, so that
     // copying allocates nothing once warm).

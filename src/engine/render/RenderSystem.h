@@ -57,6 +57,7 @@ struct RenderStats {
     int textureUploads = 0;    ///< textures, pictures, the atlas (re)uploaded this frame
     int glyphsRasterized = 0;  ///< glyphs drawn by SDL_ttf this frame (0 once the text is cached)
     int uiQuads = 0;           ///< UI items drawn (quads and texts)
+    double cpuMs = 0;          ///< main-thread time Render took, ms of real time (building the UI lists too)
 };
 
 class RenderSystem : public SceneSystem {
@@ -140,6 +141,8 @@ protected:
     RenderStats stats_;
 
 private:
+    void RunSequence(Scene& scene);   ///< Render's body
+
     std::vector<IUiProvider*> providers_;
     std::vector<IUiProvider*> providersNow_;   ///< the providers asked this frame
     std::map<std::uint32_t, Picture> pictures_;

@@ -58,4 +58,40 @@ TEST(FrameTimes, PercentilesAndMaximumOfABoundedHistogram) {
     EXPECT_EQ(times.Summary(), "median 2.1 ms, p99 12.4 ms, max 250.0 ms");
 }
 
+TEST(FrameTimes, KeepsTheSlowestFramesWithWhatTheRendererReported) {
+    engine::FrameTimes times;
+    EXPECT_EQ(times.SlowestSummary(), "none");
+    // Frame n takes (n * 7) % 23 ms: 0 to 22 ms in a scrambled order, so the slowest eight
+    // (22 down to 15 ms) arrive between faster ones.
+    for (int n = 1; n <= 23; ++n) {
+        engine::SlowFrame f;
+        f.ms = double((n * 7) % 23);
+        f.frame = std::uint64_t(n);
+        f.startSeconds = 100 + n / 60.0;
+        f.glyphsRasterized = n;
+        times.Add(f);
+    }
+    EXPECT_EQ(times.count(), 23u);
+    ASSERT_EQ(times.slowCount(), engine::FrameTimes::kSlowest);
+    for (int i = 0; i < times.slowCount(); ++i) {
+        EXPECT_DOUBLE_EQ(times.slow(i).ms, 22.0 - i) << i;
+        EXPECT_EQ((times.slow(i).frame * 7) % 23, 22 - i) << "the frame's own record is kept";
+        EXPECT_EQ(times.slow(i).glyphsRasterized, int(times.slow(i).frame));
+    }
+    // Equal times keep the frame seen first ahead; a frame no slower than the last kept is dropped.
+    engine::FrameTimes ties;
+    for (std::uint64_t n = 1; n <= 10; ++n) ties.Add(engine::SlowFrame{.ms = 5, .frame = n});
+    EXPECT_EQ(ties.slow(0).frame, 1u);
+    EXPECT_EQ(ties.slow(engine::FrameTimes::kSlowest - 1).frame, std::uint64_t(engine::FrameTimes::kSlowest));
+
+    engine::FrameTimes one;
+    one.Add(engine::SlowFrame{.ms = 63.25, .frame = 1234, .startSeconds = 5.5, .renderMs = 60, .presentMs = 0.5,
+                              .meshUploads = 2, .textureUploads = 3, .glyphsRasterized = 40, .drawCalls = 110,
+                              .fixedSteps = 1});
+    one.Add(engine::SlowFrame{.ms = 1, .frame = 1235});
+    EXPECT_EQ(one.SlowestSummary(),
+              "#1234 at 5.500000 s: 63.2 ms (render 60.0, present 0.5; uploads 2 mesh 3 tex, glyphs 40, draws 110, steps 1); "
+              "#1235 at 0.000000 s: 1.0 ms (render 0.0, present 0.0; uploads 0 mesh 0 tex, glyphs 0, draws 0, steps 0)");
+}
+
 }  // namespace

@@ -409,16 +409,31 @@ int App::Impl::Run(const App::SceneBuilder& build) {
     auto lastFrame = Clock::now();
     auto nextDeadline = lastFrame;
     bool framePending = false;   // a frame was drawn and not yet presented
-    double pendingWorkMs = 0;    // the pending frame's work so far
+    SlowFrame pending;           // the pending frame's work so far
     bool firstFrameLogged = false;
+    const auto noteFrame = [&](Clock::time_point began) {
+        const RenderStats& rs = renderSystem.stats();
+        pending = SlowFrame{};
+        pending.ms = Milliseconds(Clock::now() - began);
+        pending.frame = std::uint64_t(s.time().frameCount());
+        pending.startSeconds = std::chrono::duration<double>(began.time_since_epoch()).count();
+        pending.renderMs = rs.cpuMs;
+        pending.meshUploads = rs.meshUploads;
+        pending.textureUploads = rs.textureUploads;
+        pending.glyphsRasterized = rs.glyphsRasterized;
+        pending.drawCalls = rs.drawCalls;
+        pending.fixedSteps = s.lastFixedSteps();
+    };
     const auto present = [&] {
         const auto began = Clock::now();
         gl->SwapBuffers();
         framePending = false;
-        const double frameMs = pendingWorkMs + Milliseconds(Clock::now() - began);
+        pending.presentMs = Milliseconds(Clock::now() - began);
+        pending.ms += pending.presentMs;
+        const double frameMs = pending.ms;
         // The first frame (every upload, every first use) is start-up, reported on its own.
         if (firstFrameLogged) {
-            work.Add(frameMs);
+            work.Add(pending);
             return;
         }
         firstFrameLogged = true;
@@ -456,9 +471,10 @@ int App::Impl::Run(const App::SceneBuilder& build) {
         for (int k = 0; k < kKeyCount; ++k) inputArrived = inputArrived || held.KeyDown(Key(k));
         if (gl->hasGl() && renderSystem.lastFrameDrawn()) {
             framePending = true;
-            pendingWorkMs = Milliseconds(Clock::now() - now);
+            noteFrame(now);
         } else if (!gl->hasGl()) {
-            work.Add(Milliseconds(Clock::now() - now));
+            noteFrame(now);
+            work.Add(pending);
         }
         if (Prefs::TakeCannotSaveNotice()) services.ShowToast(Localization::Get("ProgressNotSaved"));
         if (services.quitRequested()) break;
@@ -480,6 +496,7 @@ int App::Impl::Run(const App::SceneBuilder& build) {
 
     Log::Info(fmt::format("Whirlgrove: {} frames, {} drawn; frame work after the first {}", s.time().frameCount(),
                           renderSystem.drawsFrames() ? renderSystem.framesDrawn() : 0, work.Summary()));
+    Log::Info("Whirlgrove: slowest frames " + work.SlowestSummary());
     if (!options.screenshot.empty() && exitCode == 0) {
         std::string error;
         if (!Screenshot(options.screenshot, error)) Fail(fmt::format("--screenshot {}: {}", options.screenshot, error));

@@ -58,18 +58,37 @@ bool GlyphCache::Place(int w, int h, int& page, int& x, int& y) {
             }
         }
         Page fresh;
-        glGenTextures(1, &fresh.texture);
-        glBindTexture(GL_TEXTURE_2D, fresh.texture);
-        std::vector<std::uint8_t> zero(static_cast<std::size_t>(kPageSize) * kPageSize, 0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        pages_.push_back(fresh);
+        fresh.pixels.assign(static_cast<std::size_t>(kPageSize) * kPageSize, 0);
+        fresh.texture = UploadPage(fresh);
+        pages_.push_back(std::move(fresh));
     }
     return false;
+}
+
+GLuint GlyphCache::UploadPage(const Page& page) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, page.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+const std::vector<GlyphCache::Renamed>& GlyphCache::Flush() {
+    renamed_.clear();
+    for (Page& p : pages_) {
+        if (!p.dirty) continue;
+        const GLuint fresh = UploadPage(p);
+        renamed_.push_back({p.texture, fresh});
+        glDeleteTextures(1, &p.texture);
+        p.texture = fresh;
+        p.dirty = false;
+    }
+    return renamed_;
 }
 
 const CachedGlyph& GlyphCache::Get(const LaidGlyph& g, int px, int blur, int& rasterized) {
@@ -114,9 +133,10 @@ const CachedGlyph& GlyphCache::Get(const LaidGlyph& g, int px, int blur, int& ra
     if (blur > 0) BoxBlur(alpha, w, h, blur);
     int page = 0, ax = 0, ay = 0;
     if (!Place(w, h, page, ax, ay)) return out;
-    glBindTexture(GL_TEXTURE_2D, pages_[page].texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, ax, ay, w, h, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+    Page& target = pages_[std::size_t(page)];
+    for (int y = 0; y < h; ++y)
+        std::copy_n(alpha.data() + std::size_t(y) * w, w, target.pixels.data() + std::size_t(ay + y) * kPageSize + ax);
+    target.dirty = true;
     out.page = page;
     out.width = w;
     out.height = h;

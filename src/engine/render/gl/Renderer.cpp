@@ -196,7 +196,19 @@ GLuint Renderer::Gpu::Texture(const TexturePtr& tex, RenderStats& stats) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (tex->mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The chain is averaged here rather than by glGenerateMipmap: a software rasteriser
+        // draws that as passes over every level and makes the frame wait for all the drawing
+        // queued before it (tens of ms for a 64-texel knife in a run).
+        int w = tex->width(), h = tex->height();
+        const std::uint8_t* src = tex->pixels().data();
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            const int dw = std::max(1, w / 2), dh = std::max(1, h / 2);
+            std::vector<std::uint8_t>& dst = mipScratch[level % 2];
+            dst.resize(std::size_t(dw) * dh * 4);
+            Downsample(src, w, h, dst.data(), dw, 0, 0, dw - 1, dh - 1);
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, dw, dh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+            src = dst.data(), w = dw, h = dh;
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -80,6 +80,8 @@ struct Renderer::Gpu {
     /// The atlas's mip levels 1.. as uploaded (level 0 is the atlas's own image), so that an
     /// appended sprite updates only its rectangle at every level.
     std::vector<std::vector<std::uint8_t>> atlasMips;
+    /// Two mip levels of a texture being uploaded (reused, so uploads stop allocating once warm).
+    std::vector<std::uint8_t> mipScratch[2];
     GlyphCache glyphs;
     // Multisampled target of the context framebuffer's colour format, resolved straight into
     // that framebuffer at the end of the frame.
@@ -116,6 +118,10 @@ void InitUiGpu(Renderer::Gpu& gpu);
 /// Brings the GPU copy of `atlas` up to date: everything when its image was made anew, else
 /// only the rectangles changed since the last upload, at every mip level (RendererUi.cpp).
 void UploadAtlas(Renderer::Gpu& gpu, const class SpriteAtlas& atlas, RenderStats& stats);
+
+/// Averages 2 × 2 texels of mip level `src` (`sw` × `sh`, RGBA8) into the texels [x0, x1] ×
+/// [y0, y1] of the next level `dst` (`dw` wide); an odd size's last texel repeats the edge.
+void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int dw, int x0, int y0, int x1, int y1);
 
 /// Compiles and links a program from GLSL ES 3.00 sources; asserts with the log on failure
 /// (shaders are ours, so a failure is a programmer error).

@@ -124,10 +124,6 @@ void InitUiGpu(Renderer::Gpu& g) {
     glBindVertexArray(0);
 }
 
-namespace {
-
-/// Averages 2 × 2 texels of mip level `src` (`sw` × `sh`) into the texels [x0, x1] × [y0, y1]
-/// of the next level `dst` (`dw` wide).
 void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int dw, int x0, int y0, int x1, int y1) {
     for (int y = y0; y <= y1; ++y) {
         const std::uint8_t* a = src + std::size_t(std::min(2 * y, sh - 1)) * sw * 4;
@@ -139,8 +135,6 @@ void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int 
         }
     }
 }
-
-}  // namespace
 
 void UploadAtlas(Renderer::Gpu& g, const SpriteAtlas& atl, RenderStats& stats) {
     const bool whole = !g.atlasTexture || g.atlasImageVersion != atl.imageVersion();
@@ -425,6 +419,9 @@ void Renderer::DrawUi(const UiDrawList& list) {
         }
         emit(0, Vec2(0), t.color);
     }
+    for (const GlyphCache::Renamed& r : g.glyphs.Flush())
+        for (UiBatch& b : batches)
+            if (b.texture == r.before) b.texture = r.after;
     if (g.uiVerts.empty()) return;
 
     glDisable(GL_DEPTH_TEST);
