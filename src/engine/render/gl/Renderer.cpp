@@ -230,10 +230,10 @@ GpuMesh* Renderer::Gpu::Mesh(const MeshPtr& mesh, RenderStats& stats) {
     g.version = mesh->version();
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+    FillBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
                  mesh->vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+    FillBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(MeshVertex);
     glEnableVertexAttribArray(0);
@@ -271,7 +271,15 @@ void Renderer::Gpu::Sweep() {
     }
 }
 
+bool Renderer::Gpu::FrameInFlight() const {
+    if (!frameFence) return false;
+    const GLenum state = glClientWaitSync(frameFence, 0, 0);
+    return state == GL_TIMEOUT_EXPIRED;
+}
+
 void Renderer::Gpu::Release() {
+    if (frameFence) glDeleteSync(frameFence);
+    frameFence = nullptr;
     for (auto& [id, m] : meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -590,6 +598,8 @@ void Renderer::EndFrame(Scene&) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer());
     g.frameDrawn = true;
+    if (g.frameFence) glDeleteSync(g.frameFence);
+    g.frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void Renderer::DrawWorld(Scene& scene) {
@@ -761,7 +771,7 @@ void Renderer::DrawWorld(Scene& scene) {
             else glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glBindVertexArray(g.particleVao);
             glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.particleVerts.size() * sizeof(float)),
+            FillBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.particleVerts.size() * sizeof(float)),
                          g.particleVerts.data(), GL_STREAM_DRAW);
             const auto n = static_cast<GLsizei>(g.particleVerts.size() / 9);
             glDrawArrays(GL_TRIANGLES, 0, n);

@@ -80,6 +80,15 @@ struct Renderer::Gpu {
     /// The atlas's mip levels 1.. as uploaded (level 0 is the atlas's own image), so that an
     /// appended sprite updates only its rectangle at every level.
     std::vector<std::vector<std::uint8_t>> atlasMips;
+    /// Signalled once the driver has finished the last frame drawn (null before the first).
+    /// Writing into the atlas while a frame that samples it is still queued makes the CPU wait
+    /// for all the queued drawing, so appended sprites wait for it (at most
+    /// kAtlasDeferralsMax frames, then they are written anyway).
+    GLsync frameFence = nullptr;
+    int atlasDeferrals = 0;
+    static constexpr int kAtlasDeferralsMax = 30;
+    /// Whether the last frame drawn is still being drawn by the driver.
+    bool FrameInFlight() const;
     /// Two mip levels of a texture being uploaded (reused, so uploads stop allocating once warm).
     std::vector<std::uint8_t> mipScratch[2];
     GlyphCache glyphs;
@@ -115,9 +124,18 @@ struct Renderer::Gpu {
 /// Builds the UI program and its streaming buffer (RendererUi.cpp).
 void InitUiGpu(Renderer::Gpu& gpu);
 
-/// Brings the GPU copy of `atlas` up to date: everything when its image was made anew, else
-/// only the rectangles changed since the last upload, at every mip level (RendererUi.cpp).
+/// Brings the GPU copy of `atlas` up to date: everything when its image was made anew (into a
+/// new texture, so nothing waits for frames that sample the old one), else only the rectangles
+/// changed since the last upload, at every mip level (RendererUi.cpp).
 void UploadAtlas(Renderer::Gpu& gpu, const class SpriteAtlas& atlas, RenderStats& stats);
+
+/// Fills the buffer bound to `target` with `size` bytes from `data`, in new storage: rewriting
+/// storage that queued draws still read (a same-sized glBufferData does) makes a software
+/// rasteriser finish every queued draw first, so per-frame vertex data always goes through here.
+inline void FillBuffer(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    glBufferData(target, size, nullptr, usage);
+    glBufferSubData(target, 0, size, data);
+}
 
 /// Averages 2 × 2 texels of mip level `src` (`sw` × `sh`, RGBA8) into the texels [x0, x1] ×
 /// [y0, y1] of the next level `dst` (`dw` wide); an odd size's last texel repeats the edge.

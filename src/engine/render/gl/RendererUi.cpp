@@ -138,7 +138,8 @@ void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int 
 
 void UploadAtlas(Renderer::Gpu& g, const SpriteAtlas& atl, RenderStats& stats) {
     const bool whole = !g.atlasTexture || g.atlasImageVersion != atl.imageVersion();
-    if (!g.atlasTexture) glGenTextures(1, &g.atlasTexture);
+    if (whole && g.atlasTexture) glDeleteTextures(1, &g.atlasTexture);
+    if (whole) glGenTextures(1, &g.atlasTexture);
     glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int levels = 1;
@@ -215,7 +216,7 @@ void Renderer::DrawBackground(const Color& top, const Color& bottom, const Textu
     glBindTexture(GL_TEXTURE_2D, tex);
     glBindVertexArray(g.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiVerts.size() * sizeof(UiVertex)), g.uiVerts.data(),
+    FillBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiVerts.size() * sizeof(UiVertex)), g.uiVerts.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++stats_.drawCalls;
@@ -231,7 +232,7 @@ void Renderer::DrawBackground(const Color& top, const Color& bottom, const Textu
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         glUniform1i(g.ui.mode, kModeGlow);
-        glBufferData(GL_ARRAY_BUFFER, sizeof q, q, GL_STREAM_DRAW);
+        FillBuffer(GL_ARRAY_BUFFER, sizeof q, q, GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++stats_.drawCalls;
         stats_.triangles += 2;
@@ -244,7 +245,18 @@ void Renderer::DrawUi(const UiDrawList& list) {
     Gpu& g = *gpu_;
     const CanvasMapping map = canvas();
     SpriteAtlas& atl = atlas();
-    if (atl.version() != g.atlasVersion && atl.width() > 0) UploadAtlas(g, atl, stats_);
+    if (atl.version() != g.atlasVersion && atl.width() > 0) {
+        // Sprites appended to an atlas that queued frames still sample wait (blank for a frame
+        // or two) until the driver is done with them; a new image cannot wait: every uv moved.
+        const bool appendOnly = g.atlasTexture && g.atlasImageVersion == atl.imageVersion();
+        if (appendOnly && g.FrameInFlight() && g.atlasDeferrals < Gpu::kAtlasDeferralsMax) {
+            ++g.atlasDeferrals;
+            RequestRedraw();
+        } else {
+            g.atlasDeferrals = 0;
+            UploadAtlas(g, atl, stats_);
+        }
+    }
 
     // Ascending depth, then submission order (quads before texts of the same depth). The keys
     // are unique, so an unstable sort gives that order without a stable sort's buffer.
@@ -434,7 +446,7 @@ void Renderer::DrawUi(const UiDrawList& list) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(g.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiVerts.size() * sizeof(UiVertex)), g.uiVerts.data(),
+    FillBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiVerts.size() * sizeof(UiVertex)), g.uiVerts.data(),
                  GL_STREAM_DRAW);
     for (const UiBatch& b : batches) {
         if (b.count == 0) continue;
