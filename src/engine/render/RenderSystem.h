@@ -107,6 +107,9 @@ public:
     /// Skip drawing frames that would look like the last one drawn (off by default: every
     /// frame is drawn, as tests and fixed-step runs expect).
     void SetSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
+    /// Whether frames are paced in real time (SetSkipUnchangedFrames(true)): only then may the
+    /// renderer put off an upload by a frame or two, so that fixed-step pictures stay exact.
+    bool skipsUnchangedFrames() const { return skipUnchanged_; }
     /// Draw the next frame even if it looks unchanged. Any component may call it.
     void RequestRedraw() { redrawRequested_ = true; }
     /// Ask for the full frame rate this frame (call every frame while it is wanted).

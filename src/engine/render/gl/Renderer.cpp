@@ -518,6 +518,21 @@ void Renderer::BeginFrame(Scene&) {
     Gpu& g = *gpu_;
     ++g.frame;
     if (g.frame % 120 == 0) g.Sweep();
+    // The atlas is brought up to date before this frame draws anything, so that no draw of it
+    // is queued yet. In real time, sprites appended while frames that sample the atlas are
+    // still queued wait (drawn blank for a frame or two) until the driver is done with them; a
+    // new image cannot wait: every uv moved.
+    const SpriteAtlas& atl = atlas();
+    if (atl.version() != g.atlasVersion && atl.width() > 0) {
+        const bool appendOnly = g.atlasTexture && g.atlasImageVersion == atl.imageVersion();
+        if (appendOnly && skipsUnchangedFrames() && g.FrameInFlight() && g.atlasDeferrals < Gpu::kAtlasDeferralsMax) {
+            ++g.atlasDeferrals;
+            RequestRedraw();
+        } else {
+            g.atlasDeferrals = 0;
+            UploadAtlas(g, atl, stats_);
+        }
+    }
     const glm::ivec2 size = drawableSize();
     if (options_.msaaSamples == kMsaaAuto) {
         options_.msaaSamples = AutoMsaaSamples(context_.rendererName());

@@ -245,18 +245,6 @@ void Renderer::DrawUi(const UiDrawList& list) {
     Gpu& g = *gpu_;
     const CanvasMapping map = canvas();
     SpriteAtlas& atl = atlas();
-    if (atl.version() != g.atlasVersion && atl.width() > 0) {
-        // Sprites appended to an atlas that queued frames still sample wait (blank for a frame
-        // or two) until the driver is done with them; a new image cannot wait: every uv moved.
-        const bool appendOnly = g.atlasTexture && g.atlasImageVersion == atl.imageVersion();
-        if (appendOnly && g.FrameInFlight() && g.atlasDeferrals < Gpu::kAtlasDeferralsMax) {
-            ++g.atlasDeferrals;
-            RequestRedraw();
-        } else {
-            g.atlasDeferrals = 0;
-            UploadAtlas(g, atl, stats_);
-        }
-    }
 
     // Ascending depth, then submission order (quads before texts of the same depth). The keys
     // are unique, so an unstable sort gives that order without a stable sort's buffer.
