@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/WorkerThreads.h"   // LowerThreadPriority
 #include "engine/render/SpriteAtlas.h"
 
 namespace scene {
@@ -32,6 +33,7 @@ void IconBaker::Begin(const art::KnifeCatalog& catalog, const art::KnifeArtSetti
     auto jobs = jobs_;
     for (int t = 0; t < std::max(1, threads); ++t)
         workers_.emplace_back([this, own, jobs] {
+            engine::LowerThreadPriority();
             for (int i = next_.fetch_add(1); i < int(jobs->size()) && !stop_.load(std::memory_order_relaxed);
                  i = next_.fetch_add(1)) {
                 Job& job = (*jobs)[std::size_t(i)];

@@ -13,4 +13,11 @@ inline int WorkerThreads(int cap) {
     return std::clamp(spare, 1, std::max(cap, 1));
 }
 
+/// Lowers the calling thread's scheduling priority (by kBackgroundNice steps of nice), so that
+/// background work yields its core whenever the main thread has a frame to run, instead of
+/// sharing it. Call first thing in a worker thread. Does nothing where a thread cannot be
+/// given its own priority.
+void LowerThreadPriority();
+inline constexpr int kBackgroundNice = 10;
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/core/WorkerThreads.h"   // LowerThreadPriority
 #include "engine/storage/ArtCache.h"
 #include "scene/art/ArtMath.h"
 #include "scene/art/ArtReader.h"
@@ -75,7 +76,10 @@ void WheelArtLibrary::PrepareFaces(const std::vector<int>& ids, int threads) {
     }
     if (p.jobs.empty()) return;
     const int count = std::clamp(threads, 1, int(p.jobs.size()));
-    for (int t = 0; t < count; ++t) p.workers.emplace_back([&p] { p.Work(); });
+    for (int t = 0; t < count; ++t) p.workers.emplace_back([&p] {
+        engine::LowerThreadPriority();
+        p.Work();
+    });
 }
 
 bool WheelArtLibrary::FacePrepared(int id) const {
