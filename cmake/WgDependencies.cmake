@@ -20,7 +20,9 @@ pkg_check_modules(WG_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(WG_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 # wg_find(<package>): finds a library that one module uses, once, as a global imported target
-# (PkgConfig::WG_CURL for "curl", PkgConfig::WG_FFMPEG for "ffmpeg").
+# (PkgConfig::WG_CURL for "curl", PkgConfig::WG_FFMPEG for "ffmpeg"). FFmpeg is opened at run
+# time (engine/video/FfmpegLibrary), so its target gives only the headers and compile flags
+# (WG_FFMPEG_HEADERS), never a link.
 function(wg_find package)
   if(package STREQUAL "curl")
     if(NOT TARGET PkgConfig::WG_CURL)
@@ -29,6 +31,12 @@ function(wg_find package)
   elseif(package STREQUAL "ffmpeg")
     if(NOT TARGET PkgConfig::WG_FFMPEG)
       pkg_check_modules(WG_FFMPEG REQUIRED IMPORTED_TARGET GLOBAL libavformat libavcodec libswscale libavutil)
+    endif()
+    if(NOT TARGET WG_FFMPEG_HEADERS)
+      add_library(WG_FFMPEG_HEADERS INTERFACE IMPORTED GLOBAL)
+      set_target_properties(WG_FFMPEG_HEADERS PROPERTIES
+        INTERFACE_INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:PkgConfig::WG_FFMPEG,INTERFACE_INCLUDE_DIRECTORIES>"
+        INTERFACE_COMPILE_OPTIONS "$<TARGET_PROPERTY:PkgConfig::WG_FFMPEG,INTERFACE_COMPILE_OPTIONS>")
     endif()
   else()
     message(FATAL_ERROR "wg_find: no lookup for package '${package}'")
