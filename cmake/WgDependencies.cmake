@@ -19,25 +19,32 @@ pkg_check_modules(WG_EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(WG_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(WG_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
+# wg_headers_of(<target> <name>): a global target <name> with the include directories and compile
+# options of <target> but none of its libraries.
+function(wg_headers_of target name)
+  if(NOT TARGET ${name})
+    add_library(${name} INTERFACE IMPORTED GLOBAL)
+    set_target_properties(${name} PROPERTIES
+      INTERFACE_INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>"
+      INTERFACE_COMPILE_OPTIONS "$<TARGET_PROPERTY:${target},INTERFACE_COMPILE_OPTIONS>")
+  endif()
+endfunction()
+
 # wg_find(<package>): finds a library that one module uses, once, as a global imported target
-# (PkgConfig::WG_CURL for "curl", PkgConfig::WG_FFMPEG for "ffmpeg"). FFmpeg is opened at run
-# time (engine/video/FfmpegLibrary), so its target gives only the headers and compile flags
-# (WG_FFMPEG_HEADERS), never a link.
+# (PkgConfig::WG_CURL for "curl", PkgConfig::WG_FFMPEG for "ffmpeg"). Both are opened at run time
+# (engine/net/CurlLibrary, engine/video/FfmpegLibrary), so our libraries use WG_CURL_HEADERS and
+# WG_FFMPEG_HEADERS: the headers and compile flags, never a link.
 function(wg_find package)
   if(package STREQUAL "curl")
     if(NOT TARGET PkgConfig::WG_CURL)
       pkg_check_modules(WG_CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)
     endif()
+    wg_headers_of(PkgConfig::WG_CURL WG_CURL_HEADERS)
   elseif(package STREQUAL "ffmpeg")
     if(NOT TARGET PkgConfig::WG_FFMPEG)
       pkg_check_modules(WG_FFMPEG REQUIRED IMPORTED_TARGET GLOBAL libavformat libavcodec libswscale libavutil)
     endif()
-    if(NOT TARGET WG_FFMPEG_HEADERS)
-      add_library(WG_FFMPEG_HEADERS INTERFACE IMPORTED GLOBAL)
-      set_target_properties(WG_FFMPEG_HEADERS PROPERTIES
-        INTERFACE_INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:PkgConfig::WG_FFMPEG,INTERFACE_INCLUDE_DIRECTORIES>"
-        INTERFACE_COMPILE_OPTIONS "$<TARGET_PROPERTY:PkgConfig::WG_FFMPEG,INTERFACE_COMPILE_OPTIONS>")
-    endif()
+    wg_headers_of(PkgConfig::WG_FFMPEG WG_FFMPEG_HEADERS)
   else()
     message(FATAL_ERROR "wg_find: no lookup for package '${package}'")
   endif()

@@ -34,7 +34,7 @@ endfunction()
 # wg_library(NAME DIR <dir> [EXCLUDE <subdir> ...] [DEPS ...] [PRIVATE_DEPS ...])
 # A static library of every .cpp under DIR (recursively, except under the EXCLUDE subfolders,
 # which are libraries of their own). Public include root is src/. Outside libraries that only
-# one module uses (PkgConfig::WG_CURL, WG_FFMPEG_HEADERS; see wg_find in WgDependencies.cmake)
+# one module uses (WG_CURL_HEADERS, WG_FFMPEG_HEADERS; see wg_find in WgDependencies.cmake)
 # are looked up when a library that names them has sources, so a module that is not there yet
 # needs none of them installed.
 function(wg_library name)

@@ -4,9 +4,10 @@
 // are opened this way on first use, so that a process start does not map them, relocate them
 // and search them for every symbol the GL driver later looks up.
 //
-// The library stays open while the object lives (RTLD_NOW | RTLD_LOCAL: every symbol it needs
-// is bound at open, and none of its symbols is visible to other libraries). Any thread; one
-// object is not for concurrent use.
+// The library stays open while the object lives. Every symbol it needs is bound at open
+// (RTLD_NOW); its own symbols stay private to it unless it is opened Global, which libraries
+// that later libraries link against by name need (the Java VM). Any thread; one object is not
+// for concurrent use.
 #include <string>
 
 namespace engine {
@@ -15,7 +16,9 @@ class SharedLibrary {
 public:
     /// Opens `file` (a soname such as "libcurl.so.4" is searched like the linker does; a path
     /// is opened as it stands). Check loaded(); error() says why it did not.
-    explicit SharedLibrary(std::string file);
+    enum class Scope { Local, Global };
+
+    explicit SharedLibrary(std::string file, Scope scope = Scope::Local);
     /// Closes the library. Pointers taken from it must not be used after this.
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;

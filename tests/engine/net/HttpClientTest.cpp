@@ -145,3 +145,17 @@ TEST_F(HttpClientTest, CancelEndsATransferInFlight) {
     EXPECT_EQ(r->error(), "cancelled");
     EXPECT_FALSE(r->Succeeded());
 }
+
+TEST_F(HttpClientTest, WithoutLibcurlEveryRequestFailsNamingTheLibrary) {
+    HttpClient withoutCurl("libcurl-missing.so.4");
+    auto first = withoutCurl.Get(server_.Url("/hello"));
+    auto second = withoutCurl.Get(server_.Url("/hello"));
+    for (const auto* r : {first.get(), second.get()}) {
+        ASSERT_TRUE(WaitDone(*r));
+        EXPECT_EQ(r->status(), 0);
+        EXPECT_NE(r->error().find("cannot load libcurl"), std::string::npos) << r->error();
+        EXPECT_NE(r->error().find("libcurl-missing.so.4"), std::string::npos) << r->error();
+        EXPECT_FALSE(r->Succeeded());
+    }
+    EXPECT_EQ(withoutCurl.inFlight(), 0u);
+}
