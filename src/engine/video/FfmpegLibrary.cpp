@@ -12,21 +12,20 @@ FfmpegLibrary::Files FfmpegLibrary::Files::Default() {
             soname("avcodec", LIBAVCODEC_VERSION_MAJOR), soname("avformat", LIBAVFORMAT_VERSION_MAJOR)};
 }
 
+SharedLibrary* FfmpegLibrary::Open(const std::string& file) {
+    libraries_.push_back(std::make_unique<SharedLibrary>(file));
+    if (libraries_.back()->loaded()) return libraries_.back().get();
+    error_ = fmt::format("cannot load FFmpeg ({})", libraries_.back()->error());
+    return nullptr;
+}
+
 FfmpegLibrary::FfmpegLibrary(const Files& files) {
     // Opened in dependency order; each later one finds the earlier ones already mapped.
-    SharedLibrary* avutil = nullptr;
-    SharedLibrary* swscale = nullptr;
-    SharedLibrary* avcodec = nullptr;
-    SharedLibrary* avformat = nullptr;
-    for (auto [slot, file] : {std::pair{&avutil, &files.avutil}, std::pair{&swscale, &files.swscale},
-                              std::pair{&avcodec, &files.avcodec}, std::pair{&avformat, &files.avformat}}) {
-        libraries_.push_back(std::make_unique<SharedLibrary>(*file));
-        if (!libraries_.back()->loaded()) {
-            error_ = fmt::format("cannot load FFmpeg ({})", libraries_.back()->error());
-            return;
-        }
-        *slot = libraries_.back().get();
-    }
+    SharedLibrary* avutil = Open(files.avutil);
+    SharedLibrary* swscale = avutil ? Open(files.swscale) : nullptr;
+    SharedLibrary* avcodec = swscale ? Open(files.avcodec) : nullptr;
+    SharedLibrary* avformat = avcodec ? Open(files.avformat) : nullptr;
+    if (!avformat) return;
 #define WG_FFMPEG_RESOLVE(library, function)                                              \
     if (!library->Resolve(function, #function)) {                                         \
         error_ = fmt::format("cannot load FFmpeg ({})", library->error());                \

@@ -103,6 +103,9 @@ public:
 #undef WG_FFMPEG_MEMBER
 
 private:
+    /// Opens one library into libraries_; nullptr (error_ set) when it cannot.
+    SharedLibrary* Open(const std::string& file);
+
     std::vector<std::unique_ptr<SharedLibrary>> libraries_;
     std::string error_;
 };
