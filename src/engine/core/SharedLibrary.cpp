@@ -12,7 +12,7 @@ std::string LastError(const char* fallback) {
 }  // namespace
 
 SharedLibrary::SharedLibrary(std::string file, Scope scope) : file_(std::move(file)) {
-    handle_ = dlopen(file_.c_str(), RTLD_NOW | (scope == Scope::Global ? RTLD_GLOBAL : RTLD_LOCAL));
+    handle_ = dlopen(file_.c_str(), RTLD_NOW | RTLD_NODELETE | (scope == Scope::Global ? RTLD_GLOBAL : RTLD_LOCAL));
     if (!handle_) error_ = LastError("cannot open the library");
 }
 

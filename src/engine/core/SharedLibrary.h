@@ -4,10 +4,12 @@
 // are opened this way on first use, so that a process start does not map them, relocate them
 // and search them for every symbol the GL driver later looks up.
 //
-// The library stays open while the object lives. Every symbol it needs is bound at open
-// (RTLD_NOW); its own symbols stay private to it unless it is opened Global, which libraries
-// that later libraries link against by name need (the Java VM). Any thread; one object is not
-// for concurrent use.
+// Every symbol the library needs is bound at open (RTLD_NOW); its own symbols stay private to it
+// unless it is opened Global, which libraries that later libraries link against by name need
+// (the Java VM). Once opened, a library stays mapped until the process ends (RTLD_NODELETE),
+// also after the object is gone: libraries of this size keep static state and threads that
+// cannot be unloaded safely, and a second open of the same file is then nearly free. Any
+// thread; one object is not for concurrent use.
 #include <string>
 
 namespace engine {
@@ -19,7 +21,7 @@ public:
     enum class Scope { Local, Global };
 
     explicit SharedLibrary(std::string file, Scope scope = Scope::Local);
-    /// Closes the library. Pointers taken from it must not be used after this.
+    /// Gives the library back (it stays mapped; see above).
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
