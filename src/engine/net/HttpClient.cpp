@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/net/CurlLibrary.h"
 
@@ -147,7 +148,10 @@ struct HttpClient::Worker {
             curl = lib;
             multi = m;
         }
-        if (!m) return FailEverything(why);
+        if (!m) {
+            Log::Error(fmt::format("Net: no web requests: {}", why));
+            return FailEverything(why);
+        }
         for (;;) {
             std::vector<std::shared_ptr<HttpRequest>> fresh;
             {

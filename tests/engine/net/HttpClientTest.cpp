@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "support/LoopbackServer.h"
 
@@ -147,6 +148,7 @@ TEST_F(HttpClientTest, CancelEndsATransferInFlight) {
 }
 
 TEST_F(HttpClientTest, WithoutLibcurlEveryRequestFailsNamingTheLibrary) {
+    engine::LogCapture log;
     HttpClient withoutCurl("libcurl-missing.so.4");
     auto first = withoutCurl.Get(server_.Url("/hello"));
     auto second = withoutCurl.Get(server_.Url("/hello"));
@@ -158,4 +160,5 @@ TEST_F(HttpClientTest, WithoutLibcurlEveryRequestFailsNamingTheLibrary) {
         EXPECT_FALSE(r->Succeeded());
     }
     EXPECT_EQ(withoutCurl.inFlight(), 0u);
+    EXPECT_EQ(log.Count("Net: no web requests: cannot load libcurl"), 1u);
 }
