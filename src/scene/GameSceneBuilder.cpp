@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/core/StateHash.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Random.h"
@@ -225,6 +226,9 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
 
 bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     const std::filesystem::path assets = options.assetsDir.empty() ? std::filesystem::path("assets") : std::filesystem::path(options.assetsDir);
+    // First, so that the sound output opens on its own thread while everything else is built.
+    if (!scene.GetSystem<engine::AudioSystem>())   // a host may bring its own output
+        scene.AddSystem(engine::AudioSystem::Create(options.video != engine::VideoMode::Headless));
     GameObject& game = scene.CreateObject("Game");
     auto& assetsHolder = game.AddComponent<GameAssets>();
     if (auto loaded = assetsHolder.Load(assets); !loaded) {
@@ -232,6 +236,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
         return false;
     }
     const SceneData& data = assetsHolder.data;
+    engine::StartupTimeline::Mark("assets");
 
     // The data tables, checked before anything can start a run.
     auto& func = scene.CreateObject("Func").AddComponent<gameplay::Func>(assets / "data");
@@ -255,8 +260,6 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     physics.SetGravity({0, data.physics.gravity, 0});
     for (int layer = 0; layer < 32; ++layer) physics.IgnoreLayerCollision(kBrokenLayer, layer);
     scene.AddSystem(std::make_unique<engine::UiSystem>(scene));
-    if (!scene.GetSystem<engine::AudioSystem>())   // a host may bring its own output
-        scene.AddSystem(engine::AudioSystem::Create(options.video != engine::VideoMode::Headless));
     // Background painting: the knife icons, then or alongside them the boss looks' faces, so
     // that a boss wheel met in a run only uploads its face. Together they keep at most the
     // machine's spare cores busy; with a single spare core the faces wait for the icons.
@@ -268,6 +271,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     art::WheelArtLibrary& wheels = *assetsHolder.wheels;
     BuildAtlas(scene, assetsHolder, func, std::max(1, workers - faceWorkers),
                faceWorkers ? std::function<void()>() : [&wheels, bossLooks] { wheels.PrepareFaces(bossLooks, 1); });
+    engine::StartupTimeline::Mark("atlas");
 
     // Camera and lights.
     GameObject& cameraObject = scene.CreateObject("Main Camera");
