@@ -26,6 +26,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/ToastOverlay.h"
 #include "engine/platform/app/AppRenderer.h"
+#include "engine/render/TextMetrics.h"   // PreloadFonts
 #include "engine/render/gl/GlContext.h"
 #include "engine/storage/DataFolderLock.h"
 #include "engine/render/gl/Renderer.h"
@@ -177,6 +178,9 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
     Localization::SetLanguage(Localization::PickLanguage(options.lang, PlatformServices::SystemLocale()));
     PlatformServices::OverrideSystemLanguage(options.lang);
     PlatformServices::OverrideToday(PlatformServices::ParseDate(options.date));
+    // The fonts are looked up and read while the context is made; a Chinese interface needs its
+    // face at once.
+    PreloadFonts(Localization::language() == "zh");
     StartupTimeline::Mark("prefs");
 
     GlContextOptions glOptions;
