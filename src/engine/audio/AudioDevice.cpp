@@ -26,7 +26,7 @@ class NullAudioDevice final : public AudioDevice {
 public:
     bool isNull() const override { return true; }
     VoiceId Play(const AudioClipPtr& clip, float, bool) override {
-        return !clip || clip->samples().empty() ? 0 : NewVoiceId();
+        return !clip || clip->frames() == 0 ? 0 : NewVoiceId();   // never waits for samples in the making
     }
     void Stop(VoiceId) override {}
     void SetVolume(VoiceId, float) override {}

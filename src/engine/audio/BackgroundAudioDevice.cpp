@@ -35,7 +35,7 @@ VoiceId BackgroundAudioDevice::Inner(VoiceId voice) const {
 VoiceId BackgroundAudioDevice::Play(const AudioClipPtr& clip, float volume, bool loop) {
     Poll();
     if (device_) return device_->Play(clip, volume, loop);
-    if (!loop || !clip || clip->samples().empty()) return 0;
+    if (!loop || !clip || clip->frames() == 0) return 0;
     const VoiceId voice = NewVoiceId();
     pendingLoops_[voice] = {clip, std::clamp(volume, 0.0f, 1.0f)};
     return voice;
