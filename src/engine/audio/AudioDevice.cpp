@@ -169,6 +169,9 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenInBackground(bool wantSound) {
     if (!wantSound) return CreateNull();
     return std::make_unique<BackgroundAudioDevice>([] {
         auto device = Open(true);
+        // SDL kept per-thread data (its error text) for this thread, which it did not create
+        // and so does not clean up after.
+        SDL_TLSCleanup();
         StartupTimeline::Mark("audio");
         return device;
     });
