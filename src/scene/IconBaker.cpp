@@ -29,6 +29,11 @@ void IconBaker::Begin(const art::KnifeCatalog& catalog, const art::KnifeArtSetti
         if (whenDone_) whenDone_();
         return;
     }
+    // An atlas that holds no pixels needs only the icons' places: nothing to paint.
+    if (engine::SpriteAtlas::Main().layoutOnly()) {
+        for (Job& job : *jobs_) job.painted.store(true, std::memory_order_relaxed);
+        return;
+    }
     auto jobs = jobs_;
     for (int t = 0; t < std::max(1, threads); ++t)
         workers_.emplace_back([this, own, jobs] {
@@ -51,7 +56,7 @@ void IconBaker::Update() {
         Job& job = (*jobs_)[added_];
         if (!job.painted.load(std::memory_order_acquire)) break;
         if (!atlas.Find(job.sprite)) {
-            atlas.Append(job.sprite, width_, height_, job.pixels.data());
+            atlas.Append(job.sprite, width_, height_, job.pixels.empty() ? nullptr : job.pixels.data());
             ++added;
         }
         std::vector<std::uint8_t>().swap(job.pixels);

@@ -5,7 +5,8 @@
 // paints only the icons it shows at once. The painters work on their own copy of the knife
 // designs, so nothing they read is shared with the main thread. If the component goes away
 // first (quit), the painters stop after the icon each is painting and nothing more is added;
-// the icons that did not make it are painted again by the next scene that asks.
+// the icons that did not make it are painted again by the next scene that asks. A layout-only
+// atlas (nothing is drawn) gets the icons' places in the same order, and nothing is painted.
 #include <atomic>
 #include <cstdint>
 #include <functional>

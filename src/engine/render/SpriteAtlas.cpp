@@ -31,7 +31,14 @@ void SpriteAtlas::Reserve(int count, int width, int height) {
     for (int i = 0; i < count; ++i) pending_.push_back({std::string(), width, height, 0, nullptr});
 }
 
+void SpriteAtlas::SetLayoutOnly(bool layoutOnly) {
+    if (layoutOnly == layoutOnly_) return;
+    *this = SpriteAtlas();
+    layoutOnly_ = layoutOnly;
+}
+
 void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
+    if (layoutOnly_) return;
     for (int y = -kPad; y < h + kPad; ++y) {
         const int cy = std::clamp(y, 0, h - 1);
         std::uint8_t* row = &pixels_[(static_cast<std::size_t>(sy + y) * width_ + sx) * 4];
@@ -93,7 +100,8 @@ void SpriteAtlas::Build() {
     height_ = std::max((height + 15) / 16 * 16, 16);
     used_ = height;
     shelfX_ = shelfY_ = shelfH_ = 0;
-    pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    if (layoutOnly_) std::vector<std::uint8_t>().swap(pixels_);
+    else pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
     sprites_.clear();
     room_.clear();
     changes_.clear();
@@ -104,9 +112,11 @@ void SpriteAtlas::Build() {
             room_.push_back({pos[k][0], pos[k][1], p.w, p.h});
             continue;
         }
-        scratch.assign(static_cast<std::size_t>(p.w) * p.h * 4, 0);
-        if (p.paint) p.paint(scratch.data(), p.w, p.h);
-        Blit(scratch.data(), p.w, p.h, pos[k][0], pos[k][1]);
+        if (!layoutOnly_) {
+            scratch.assign(static_cast<std::size_t>(p.w) * p.h * 4, 0);
+            if (p.paint) p.paint(scratch.data(), p.w, p.h);
+            Blit(scratch.data(), p.w, p.h, pos[k][0], pos[k][1]);
+        }
         sprites_.push_back(MakeSprite(p.name, pos[k][0], pos[k][1], p.w, p.h, p.border));
     }
     pending_.clear();
@@ -120,7 +130,7 @@ void SpriteAtlas::Grow() {
     const int oldHeight = height_;
     height_ = std::max(1, height_ * 2);
     // Rows keep their place (row 0 at the top), so only the uvs change.
-    pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    if (!layoutOnly_) pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
     for (AtlasSprite& s : sprites_) s = MakeSprite(std::move(s.name), s.x, s.y, s.width, s.height, s.border);
     changes_.clear();
     ++version_;
@@ -129,7 +139,7 @@ void SpriteAtlas::Grow() {
 }
 
 void SpriteAtlas::Append(std::string name, int width, int height, const std::uint8_t* rgba, int border) {
-    assert(width > 0 && height > 0 && rgba && "sprite must have pixels");
+    assert(width > 0 && height > 0 && (rgba || layoutOnly_) && "sprite must have pixels");
     assert(!Find(name) && "sprite added twice");
     assert(width_ > 0 && "Append needs a built atlas");
     int x = -1, y = -1;
@@ -265,6 +275,7 @@ bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
     // large atlas would double the memory it needs for a moment).
     bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(r.at));
     pixels_ = std::move(bytes);
+    if (layoutOnly_) std::vector<std::uint8_t>().swap(pixels_);
     sprites_ = std::move(sprites);
     pending_.clear();
     room_.clear();

@@ -36,7 +36,8 @@ public:
     /// once after adding; a second Build starts over with what was added since.
     void Build();
     /// Adds a sprite painted elsewhere (`rgba`: width × height × 4 bytes, row 0 at the top) to
-    /// the built atlas: into reserved or spare room when there is some, else below everything,
+    /// the built atlas (null only in a layout-only atlas): into reserved or spare room when there
+    /// is some, else below everything,
     /// doubling the image's height when it is full (which changes every sprite's uv, and the
     /// whole image is uploaded again). The name must be new.
     void Append(std::string name, int width, int height, const std::uint8_t* rgba, int border = 0);
@@ -72,6 +73,13 @@ public:
     /// Only meaningful while imageVersion() is the one the caller uploaded.
     std::vector<Change> changesSince(std::uint64_t version) const;
 
+    /// A layout-only atlas (a game that draws nothing) places and sizes every sprite exactly as
+    /// a painted one would, so the UI measures the same, but holds no pixels: Build calls no
+    /// painter, Append takes no pixels (rgba may be null), pixels() stays empty and Save gives
+    /// nothing worth keeping. Set before Build; changing it drops what was built.
+    void SetLayoutOnly(bool layoutOnly);
+    bool layoutOnly() const { return layoutOnly_; }
+
     /// The atlas of the running game (filled by the scene at start-up).
     static SpriteAtlas& Main();
 
@@ -92,6 +100,7 @@ private:
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;   ///< the open shelf for Appends below `used_`
     std::uint64_t version_ = 0;
     std::uint64_t imageVersion_ = 0;
+    bool layoutOnly_ = false;
 };
 
 }  // namespace engine
