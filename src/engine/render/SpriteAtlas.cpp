@@ -12,12 +12,6 @@
 
 namespace engine {
 
-namespace {
-// Transparent gap between sprites; the outermost ring of each sprite is copied into it so that
-// bilinear filtering at a sprite's edge never picks up a neighbour.
-constexpr int kPad = 2;
-}  // namespace
-
 void SpriteAtlas::Add(std::string name, int width, int height, SpritePainter paint, int border) {
     assert(width > 0 && height > 0 && "sprite size must be positive");
     assert(std::none_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.name == name; }) &&

@@ -2,6 +2,7 @@
 // Private to the renderer: the GL objects behind Renderer, shared by Renderer.cpp (world) and
 // RendererUi.cpp (UI and text).
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -78,8 +79,12 @@ struct Renderer::Gpu {
     std::uint64_t atlasVersion = 0;        ///< SpriteAtlas::version uploaded
     std::uint64_t atlasImageVersion = 0;   ///< SpriteAtlas::imageVersion uploaded
     /// The atlas's mip levels 1.. as uploaded (level 0 is the atlas's own image), so that an
-    /// appended sprite updates only its rectangle at every level.
-    std::vector<std::vector<std::uint8_t>> atlasMips;
+    /// appended sprite updates only its rectangle at every level. Zeroed by calloc: texels under
+    /// room no sprite has taken stay zero and their pages untouched.
+    struct FreeDeleter {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::vector<std::unique_ptr<std::uint8_t, FreeDeleter>> atlasMips;
     GlyphCache glyphs;
     // Multisampled target of the context framebuffer's colour format, resolved straight into
     // that framebuffer at the end of the frame.
