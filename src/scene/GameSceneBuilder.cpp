@@ -174,14 +174,17 @@ gameplay::GamePlayCTl::CircleDataRotation ToRotation(const PatternData& p) {
 /// own, and the icons of the knife in use and of the boss intro's knife), with room kept for the
 /// other knife icons, which a baker paints on `threads` worker threads and adds a moment later;
 /// the finished atlas goes to the art cache, and a later launch with the same art reads it back
-/// whole instead. A scene built again in this process reuses the atlas and bakes only the icons
-/// it lacks (a baker stopped at quit leaves some out). Without `draws` the atlas is layout-only
+/// whole instead. Once complete the atlas is sealed, so that after its upload only the GPU holds
+/// its pixels. A scene built again in this process reuses an unsealed atlas and bakes only the
+/// icons it lacks (a baker stopped at quit leaves some out); a sealed one is read or built anew. Without `draws` the atlas is layout-only
 /// (nothing painted, nothing cached). `whenBaked` runs once the icons are in.
 void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& func, bool draws, int threads,
                 std::function<void()> whenBaked) {
     engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
     // A game that draws nothing needs the sprites' sizes, not their pixels; one that draws
     // cannot use an atlas built without them (SetLayoutOnly starts over).
+    // A sealed atlas takes no more sprites (and may have given its pixels to the GPU): start over.
+    if (atlas.sealed()) atlas = engine::SpriteAtlas();
     if (draws || !atlas.Find(engine::Sprites::kWhite)) atlas.SetLayoutOnly(!draws);
     const bool built = atlas.Find(engine::Sprites::kWhite) != nullptr;
     std::vector<art::KnifeIconName> now, later;
@@ -210,6 +213,7 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         if (cached && atlas.Load(std::move(*cached))) {
             later.clear();
             key = 0;   // nothing new to store
+            atlas.Seal();   // complete: once uploaded, the GPU holds it alone
         } else {
             atlas.Build();
         }
@@ -218,6 +222,7 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         engine::ArtCache* cache = assets.artCache.get();
         whenBaked = [cache, key, &atlas, then = std::move(whenBaked)] {
             cache->StoreInBackground("atlas", key, atlas.Save());
+            atlas.Seal();
             if (then) then();
         };
     }

@@ -31,6 +31,16 @@ void SpriteAtlas::SetLayoutOnly(bool layoutOnly) {
     layoutOnly_ = layoutOnly;
 }
 
+void SpriteAtlas::Seal() {
+    sealed_ = true;
+    ++version_;
+}
+
+void SpriteAtlas::ReleasePixels() {
+    assert(sealed_ && "only a sealed atlas can do without its pixels");
+    std::vector<std::uint8_t>().swap(pixels_);
+}
+
 void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
     if (layoutOnly_) return;
     for (int y = -kPad; y < h + kPad; ++y) {
@@ -114,6 +124,7 @@ void SpriteAtlas::Build() {
         sprites_.push_back(MakeSprite(p.name, pos[k][0], pos[k][1], p.w, p.h, p.border));
     }
     pending_.clear();
+    sealed_ = false;
     std::sort(sprites_.begin(), sprites_.end(), [](const AtlasSprite& a, const AtlasSprite& b) { return a.name < b.name; });
     ++version_;
     imageVersion_ = version_;
@@ -136,6 +147,7 @@ void SpriteAtlas::Append(std::string name, int width, int height, const std::uin
     assert(width > 0 && height > 0 && (rgba || layoutOnly_) && "sprite must have pixels");
     assert(!Find(name) && "sprite added twice");
     assert(width_ > 0 && "Append needs a built atlas");
+    assert(!sealed_ && "Append into a sealed atlas");
     int x = -1, y = -1;
     // The snuggest reserved room that holds it.
     auto best = room_.end();
@@ -220,6 +232,7 @@ constexpr std::uint32_t kMaxSide = 16384, kMaxSprites = 65536, kMaxName = 1024;
 }  // namespace
 
 std::vector<std::uint8_t> SpriteAtlas::Save() const {
+    assert((layoutOnly_ || !pixels_.empty()) && "Save of an atlas whose pixels were released");
     std::vector<std::uint8_t> out;
     out.reserve(pixels_.size() + sprites_.size() * 48 + 12);
     PutU32(out, std::uint32_t(width_));
@@ -270,6 +283,7 @@ bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
     bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(r.at));
     pixels_ = std::move(bytes);
     if (layoutOnly_) std::vector<std::uint8_t>().swap(pixels_);
+    sealed_ = false;
     sprites_ = std::move(sprites);
     pending_.clear();
     room_.clear();

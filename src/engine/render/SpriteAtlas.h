@@ -84,6 +84,15 @@ public:
     void SetLayoutOnly(bool layoutOnly);
     bool layoutOnly() const { return layoutOnly_; }
 
+    /// Says that no sprite will be Appended any more (every sprite is in and saved): the renderer
+    /// uploads what it lacks and then calls ReleasePixels, so the image lives on the GPU alone.
+    /// Counts as a change (version) so that the renderer sees it. Build and Load undo it.
+    void Seal();
+    bool sealed() const { return sealed_; }
+    /// Frees the pixels of a sealed atlas; sprites, sizes and uvs stay. Append, Save and a fresh
+    /// upload need the pixels: a scene that wants to add sprites starts the atlas over.
+    void ReleasePixels();
+
     /// The atlas of the running game (filled by the scene at start-up).
     static SpriteAtlas& Main();
 
@@ -105,6 +114,7 @@ private:
     std::uint64_t version_ = 0;
     std::uint64_t imageVersion_ = 0;
     bool layoutOnly_ = false;
+    bool sealed_ = false;
 };
 
 }  // namespace engine

@@ -119,8 +119,9 @@ struct Renderer::Gpu {
 void InitUiGpu(Renderer::Gpu& gpu);
 
 /// Brings the GPU copy of `atlas` up to date: everything when its image was made anew, else
-/// only the rectangles changed since the last upload, at every mip level (RendererUi.cpp).
-void UploadAtlas(Renderer::Gpu& gpu, const class SpriteAtlas& atlas, RenderStats& stats);
+/// only the rectangles changed since the last upload, at every mip level; a sealed atlas's
+/// CPU pixels and the mip chain are released after it (RendererUi.cpp).
+void UploadAtlas(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
 
 /// Compiles and links a program from GLSL ES 3.00 sources; asserts with the log on failure
 /// (shaders are ours, so a failure is a programmer error).

@@ -145,9 +145,10 @@ void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int 
 
 }  // namespace
 
-void UploadAtlas(Renderer::Gpu& g, const SpriteAtlas& atl, RenderStats& stats) {
+void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
     assert(!atl.layoutOnly() && "a layout-only atlas has no pixels to draw");
     const bool whole = !g.atlasTexture || g.atlasImageVersion != atl.imageVersion();
+    assert((!whole || !atl.pixels().empty()) && "the atlas's pixels were released before this renderer had them");
     int levels = 1;
     for (int size = std::max(atl.width(), atl.height()); size > 1; size /= 2) ++levels;
     const auto levelSize = [&](int level) { return glm::ivec2(std::max(1, atl.width() >> level), std::max(1, atl.height() >> level)); };
@@ -207,6 +208,11 @@ void UploadAtlas(Renderer::Gpu& g, const SpriteAtlas& atl, RenderStats& stats) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     g.atlasVersion = atl.version();
     g.atlasImageVersion = atl.imageVersion();
+    // Nothing more will change: the GPU copy is all that is drawn from.
+    if (atl.sealed()) {
+        atl.ReleasePixels();
+        g.atlasMips.clear();
+    }
 }
 
 void Renderer::DrawBackground(const Color& top, const Color& bottom, const TexturePtr* picture, const Camera* glow) {
