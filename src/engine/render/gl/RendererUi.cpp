@@ -176,6 +176,22 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
         }
         for (const AtlasSprite& s : atl.sprites())
             rects.push_back({s.x - SpriteAtlas::kPad, s.y - SpriteAtlas::kPad, s.x + s.width + SpriteAtlas::kPad - 1, s.y + s.height + SpriteAtlas::kPad - 1});
+        // Neighbours on a shelf (and whole shelves) go up as one rectangle: one call per
+        // rectangle and level costs more than the pixels of a sprite.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (std::size_t i = 0; i < rects.size() && !merged; ++i)
+                for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                    Rect& a = rects[i];
+                    const Rect& b = rects[j];
+                    const bool rows = a.y0 == b.y0 && a.y1 == b.y1 && std::max(a.x0, b.x0) <= std::min(a.x1, b.x1) + 1;
+                    const bool columns = a.x0 == b.x0 && a.x1 == b.x1 && std::max(a.y0, b.y0) <= std::min(a.y1, b.y1) + 1;
+                    if (!rows && !columns) continue;
+                    a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                }
+        }
         ++stats.textureUploads;
     } else {
         glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
