@@ -176,15 +176,16 @@ gameplay::GamePlayCTl::CircleDataRotation ToRotation(const PatternData& p) {
 /// the finished atlas goes to the art cache, and a later launch with the same art reads it back
 /// whole instead. Once complete the atlas is sealed, so that after its upload only the GPU holds
 /// its pixels. A scene built again in this process reuses an unsealed atlas and bakes only the
-/// icons it lacks (a baker stopped at quit leaves some out); a sealed one is read or built anew. Without `draws` the atlas is layout-only
-/// (nothing painted, nothing cached). `whenBaked` runs once the icons are in.
+/// icons it lacks (a baker stopped at quit leaves some out); a sealed one is read or built anew.
+/// Without `draws` the atlas is layout-only (nothing painted, nothing cached). `whenBaked` runs
+/// once the icons are in.
 void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& func, bool draws, int threads,
                 std::function<void()> whenBaked) {
     engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
-    // A game that draws nothing needs the sprites' sizes, not their pixels; one that draws
-    // cannot use an atlas built without them (SetLayoutOnly starts over).
     // A sealed atlas takes no more sprites (and may have given its pixels to the GPU): start over.
     if (atlas.sealed()) atlas = engine::SpriteAtlas();
+    // A game that draws nothing needs the sprites' sizes, not their pixels; one that draws
+    // cannot use an atlas built without them (SetLayoutOnly starts over).
     if (draws || !atlas.Find(engine::Sprites::kWhite)) atlas.SetLayoutOnly(!draws);
     const bool built = atlas.Find(engine::Sprites::kWhite) != nullptr;
     std::vector<art::KnifeIconName> now, later;
