@@ -175,11 +175,19 @@ gameplay::GamePlayCTl::CircleDataRotation ToRotation(const PatternData& p) {
 /// own, and the icons of the knife in use and of the boss intro's knife), with room kept for the
 /// other knife icons, which a baker paints on `threads` worker threads and adds a moment later;
 /// the finished atlas goes to the art cache, and a later launch with the same art reads it back
-/// whole instead. A scene built again in this process reuses the atlas and bakes only the icons
-/// it lacks (a baker stopped at quit leaves some out). `whenBaked` runs once the icons are in.
-void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& func, int threads,
+/// whole instead. Once complete the atlas is sealed, so that after its upload only the GPU holds
+/// its pixels. A scene built again in this process reuses an unsealed atlas and bakes only the
+/// icons it lacks (a baker stopped at quit leaves some out); a sealed one is read or built anew.
+/// Without `draws` the atlas is layout-only (nothing painted, nothing cached). `whenBaked` runs
+/// once the icons are in.
+void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& func, bool draws, int threads,
                 std::function<void()> whenBaked) {
     engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
+    // A sealed atlas takes no more sprites (and may have given its pixels to the GPU): start over.
+    if (atlas.sealed()) atlas = engine::SpriteAtlas();
+    // A game that draws nothing needs the sprites' sizes, not their pixels; one that draws
+    // cannot use an atlas built without them (SetLayoutOnly starts over).
+    if (draws || !atlas.Find(engine::Sprites::kWhite)) atlas.SetLayoutOnly(!draws);
     const bool built = atlas.Find(engine::Sprites::kWhite) != nullptr;
     std::vector<art::KnifeIconName> now, later;
     const int current = func.CurrentWeapon();
@@ -202,11 +210,12 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         engine::StateHash layout;
         layout.Add(assets.artKey).Add(atlas.PendingLayoutHash());
         for (const auto& icon : later) layout.Add(icon.sprite);
-        key = layout.value();
-        auto cached = assets.artCache->Read("atlas", key);
+        key = draws ? layout.value() : 0;
+        auto cached = key ? assets.artCache->Read("atlas", key) : std::nullopt;
         if (cached && atlas.Load(std::move(*cached))) {
             later.clear();
             key = 0;   // nothing new to store
+            atlas.Seal();   // complete: once uploaded, the GPU holds it alone
         } else {
             atlas.Build();
         }
@@ -215,6 +224,7 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         engine::ArtCache* cache = assets.artCache.get();
         whenBaked = [cache, key, &atlas, then = std::move(whenBaked)] {
             cache->StoreInBackground("atlas", key, atlas.Save());
+            atlas.Seal();
             if (then) then();
         };
     }
@@ -269,7 +279,9 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     for (int id : lookIds)
         if (id != 0) bossLooks.push_back(id);
     art::WheelArtLibrary& wheels = *assetsHolder.wheels;
-    BuildAtlas(scene, assetsHolder, func, std::max(1, workers - faceWorkers),
+    const bool draws = options.video != engine::VideoMode::Headless;
+    wheels.SetPaintFaces(draws);
+    BuildAtlas(scene, assetsHolder, func, draws, std::max(1, workers - faceWorkers),
                faceWorkers ? std::function<void()>() : [&wheels, bossLooks] { wheels.PrepareFaces(bossLooks, 1); });
     engine::StartupTimeline::Mark("atlas");
 
