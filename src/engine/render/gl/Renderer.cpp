@@ -522,7 +522,7 @@ void Renderer::BeginFrame(Scene&) {
     // is queued yet. In real time, sprites appended while frames that sample the atlas are
     // still queued wait (drawn blank for a frame or two) until the driver is done with them; a
     // new image cannot wait: every uv moved.
-    const SpriteAtlas& atl = atlas();
+    SpriteAtlas& atl = atlas();
     if (atl.version() != g.atlasVersion && atl.width() > 0) {
         const bool appendOnly = g.atlasTexture && g.atlasImageVersion == atl.imageVersion();
         if (appendOnly && skipsUnchangedFrames() && g.FrameInFlight() && g.atlasDeferrals < Gpu::kAtlasDeferralsMax) {

@@ -2,6 +2,7 @@
 // Private to the renderer: the GL objects behind Renderer, shared by Renderer.cpp (world) and
 // RendererUi.cpp (UI and text).
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -78,8 +79,12 @@ struct Renderer::Gpu {
     std::uint64_t atlasVersion = 0;        ///< SpriteAtlas::version uploaded
     std::uint64_t atlasImageVersion = 0;   ///< SpriteAtlas::imageVersion uploaded
     /// The atlas's mip levels 1.. as uploaded (level 0 is the atlas's own image), so that an
-    /// appended sprite updates only its rectangle at every level.
-    std::vector<std::vector<std::uint8_t>> atlasMips;
+    /// appended sprite updates only its rectangle at every level. Zeroed by calloc: texels under
+    /// room no sprite has taken stay zero and their pages untouched.
+    struct FreeDeleter {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::vector<std::unique_ptr<std::uint8_t, FreeDeleter>> atlasMips;
     /// Signalled once the driver has finished the last frame drawn (null before the first).
     /// Writing into the atlas while a frame that samples it is still queued makes the CPU wait
     /// for all the queued drawing, so appended sprites wait for it (at most
@@ -124,10 +129,10 @@ struct Renderer::Gpu {
 /// Builds the UI program and its streaming buffer (RendererUi.cpp).
 void InitUiGpu(Renderer::Gpu& gpu);
 
-/// Brings the GPU copy of `atlas` up to date: everything when its image was made anew (into a
-/// new texture, so nothing waits for frames that sample the old one), else only the rectangles
-/// changed since the last upload, at every mip level (RendererUi.cpp).
-void UploadAtlas(Renderer::Gpu& gpu, const class SpriteAtlas& atlas, RenderStats& stats);
+/// Brings the GPU copy of `atlas` up to date: everything when its image was made anew, else
+/// only the rectangles changed since the last upload, at every mip level; a sealed atlas's
+/// CPU pixels and the mip chain are released after it (RendererUi.cpp).
+void UploadAtlas(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
 
 /// Fills the buffer bound to `target` with `size` bytes from `data`, in new storage: rewriting
 /// storage that queued draws still read (a same-sized glBufferData does) makes a software
