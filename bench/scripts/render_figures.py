@@ -5,7 +5,9 @@ Runs `whirlgrove` (offscreen: Mesa's llvmpipe where there is no GPU, 540 x 960) 
 and prints medians:
   - process start to the first frame shown, fresh (empty data and cache) and warm (baked art
     cached by an earlier launch);
-  - CPU of an idle main menu, in cores, measured from 4 s to 14 s after start;
+  - CPU of an idle main menu, in cores, measured from 4 s to 14 s after start: warm (the art
+    cached and nothing painting, what every launch after the first sees) and fresh (the first
+    launch, while the background painters still fill the cache);
   - frame work (the main thread's share of a frame, after the first) of an idle menu started
     fresh (the background painters finish during it) and of a real-time autoplay run;
   - peak resident memory offscreen and headless.
@@ -109,8 +111,11 @@ def main():
             warm.append(ms)
             warm_work.append(work)
 
-        idle_cores, idle_max, idle_p99, rss_offscreen, rss_headless = [], [], [], [], []
+        idle_cores, idle_warm, idle_max, idle_p99, rss_offscreen, rss_headless = [], [], [], [], [], []
         script = f"wait {idle_end + 1}\nquit\n"
+        for _ in range(max(3, opts.runs // 2 + 1)):
+            _, _, _, cores = run(binary, ["--offscreen", "--data-dir", warm_dir], script=script, sample=(4, idle_end))
+            idle_warm.append(cores)
         for i in range(max(3, opts.runs // 2 + 1)):
             err, _, rss, cores = run(binary, ["--offscreen", "--data-dir", os.path.join(root, f"idle{i}")],
                                      script=script, sample=(4, idle_end))
@@ -133,7 +138,8 @@ def main():
 
         print(f"first frame, fresh:  median {median(fresh):6.0f} ms  (its work {median(fresh_work):.0f} ms)   runs {[round(v) for v in fresh]}")
         print(f"first frame, warm:   median {median(warm):6.0f} ms  (its work {median(warm_work):.0f} ms)   runs {[round(v) for v in warm]}")
-        print(f"idle menu CPU:       median {median(idle_cores):6.2f} cores (4 s to {idle_end} s)   runs {[round(v, 2) for v in idle_cores]}")
+        print(f"idle menu CPU, warm: median {median(idle_warm):6.2f} cores (4 s to {idle_end} s)   runs {[round(v, 2) for v in idle_warm]}")
+        print(f"idle menu CPU, fresh: median {median(idle_cores):5.2f} cores (4 s to {idle_end} s, painters running)   runs {[round(v, 2) for v in idle_cores]}")
         print(f"idle menu, fresh start (painters finish): frame work p99 {median(idle_p99):.1f} ms, max {median(idle_max):.1f} ms (medians)   maxima {idle_max}")
         print(f"real-time autoplay {run_seconds} s: frame work p99 {median(run_p99):.1f} ms, max {median(run_max):.1f} ms (medians)   maxima {run_max}")
         print(f"peak RSS:            offscreen {median(rss_offscreen):.0f} MiB, headless {median(rss_headless):.0f} MiB")
