@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 // Transparent gap between sprites; the outermost ring of each sprite is copied into it so that
 // bilinear filtering at a sprite's edge never picks up a neighbour.
-constexpr int kPad = 2;
+constexpr int kPad = SpriteAtlas::kPadding;
 }  // namespace
 
 void SpriteAtlas::Add(std::string name, int width, int height, SpritePainter paint, int border) {

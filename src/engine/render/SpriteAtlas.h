@@ -27,6 +27,10 @@ using SpritePainter = std::function<void(std::uint8_t* pixels, int width, int he
 
 class SpriteAtlas {
 public:
+    /// Pixels around every sprite in the image filled by extruding its edge, so that filtering
+    /// at its border never picks up a neighbour.
+    static constexpr int kPadding = 2;
+
     /// Adds a sprite of the given size drawn by `paint`. Packing happens in Build.
     void Add(std::string name, int width, int height, SpritePainter paint, int border = 0);
     /// Keeps room in the next Build for `count` sprites of `width` × `height` pixels that will be

@@ -128,11 +128,12 @@ bool SolidWhite(Renderer::Gpu& g, const SpriteAtlas& atl, const AtlasSprite& spr
     }
     std::int8_t& solid = g.atlasSolid[std::size_t(&sprite - atl.sprites().data())];
     if (solid < 0) {
-        constexpr int kPad = 2;   // SpriteAtlas extrudes every sprite's edge this far
+        constexpr int kPad = SpriteAtlas::kPadding;
         const int x0 = std::max(0, sprite.x - kPad), y0 = std::max(0, sprite.y - kPad);
         const int x1 = std::min(atl.width(), sprite.x + sprite.width + kPad);
         const int y1 = std::min(atl.height(), sprite.y + sprite.height + kPad);
-        solid = 1;
+        // An atlas whose image is not (or no longer) held on the CPU has nothing to look at.
+        solid = atl.pixels().size() >= std::size_t(atl.width()) * atl.height() * 4 ? 1 : 0;
         for (int y = y0; y < y1 && solid; ++y) {
             const std::uint8_t* row = atl.pixels().data() + (std::size_t(y) * atl.width() + x0) * 4;
             solid = std::all_of(row, row + std::size_t(x1 - x0) * 4, [](std::uint8_t b) { return b == 255; });
