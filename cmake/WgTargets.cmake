@@ -34,7 +34,7 @@ endfunction()
 # wg_library(NAME DIR <dir> [EXCLUDE <subdir> ...] [DEPS ...] [PRIVATE_DEPS ...])
 # A static library of every .cpp under DIR (recursively, except under the EXCLUDE subfolders,
 # which are libraries of their own). Public include root is src/. Outside libraries that only
-# one module uses (PkgConfig::WG_CURL, PkgConfig::WG_FFMPEG; see wg_find in WgDependencies.cmake)
+# one module uses (WG_CURL_HEADERS, WG_FFMPEG_HEADERS; see wg_find in WgDependencies.cmake)
 # are looked up when a library that names them has sources, so a module that is not there yet
 # needs none of them installed.
 function(wg_library name)
@@ -57,8 +57,8 @@ function(wg_library name)
     return()
   endif()
   foreach(dep IN LISTS A_DEPS A_PRIVATE_DEPS)
-    if(dep MATCHES "^PkgConfig::WG_(CURL|FFMPEG)$")
-      string(TOLOWER "${CMAKE_MATCH_1}" package)
+    if(dep MATCHES "^(PkgConfig::)?WG_(CURL|FFMPEG)(_HEADERS)?$")
+      string(TOLOWER "${CMAKE_MATCH_2}" package)
       wg_find(${package})
     endif()
   endforeach()

@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/java/JniSupport.h"
 
 namespace engine::java {
@@ -24,6 +25,17 @@ struct AttachedThread {
     }
 };
 thread_local AttachedThread attachedThread;
+
+// The embedded VM's JNI_CreateJavaVM, from libjvm opened at the first start (as Java's own
+// launchers do), so that a game that never starts a VM does not load it. Never closed: a VM
+// cannot be unloaded.
+decltype(&::JNI_CreateJavaVM) LoadCreateJavaVm() {
+    static SharedLibrary* jvm = new SharedLibrary(WG_JVM_LIBRARY, SharedLibrary::Scope::Global);
+    decltype(&::JNI_CreateJavaVM) create = nullptr;
+    if (!jvm->Resolve(create, "JNI_CreateJavaVM"))
+        throw JavaError(fmt::format("cannot load the Java VM ({})", jvm->error()));
+    return create;
+}
 
 jclass GlobalClass(JNIEnv* env, const char* name) {
     jclass local = env->FindClass(name);
@@ -127,7 +139,7 @@ void StartEmbedded(const std::vector<std::string>& classPath, const std::vector<
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+    jint rc = LoadCreateJavaVm()(&vm, reinterpret_cast<void**>(&env), &args);
     if (rc != JNI_OK) throw JavaError(fmt::format("cannot start the Java VM (error {})", rc));
     BuildCache(vm);
     Log::Info("Java VM started");

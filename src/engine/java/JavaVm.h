@@ -10,8 +10,9 @@ namespace engine::java {
 
 namespace JavaVm {
 /// Starts the embedded VM with `classPath` (jar files or directories) and `options` (extra
-/// VM options such as "-Xmx256m"). A second call does nothing. Main thread. Throws JavaError
-/// when the VM cannot start or the bridge classes are not on the class path.
+/// VM options such as "-Xmx256m"), loading libjvm (the JDK the build found) on the way. A
+/// second call does nothing. Main thread. Throws JavaError when libjvm cannot be loaded, the
+/// VM cannot start or the bridge classes are not on the class path.
 void StartEmbedded(const std::vector<std::string>& classPath, const std::vector<std::string>& options = {});
 /// Adopts a VM the host created; `javaVm` is its JavaVM*. A second call does nothing. Main thread.
 void Adopt(void* javaVm);

@@ -1,6 +1,7 @@
 #pragma once
 // HttpClient: asynchronous HTTP GETs on one worker thread (libcurl's multi interface; curl
-// stays inside this module). Redirects are followed (http and https only), HTTPS peers and
+// stays inside this module, and the worker loads it before its first request: CurlLibrary).
+// Without libcurl every request fails with an error naming why. Redirects are followed (http and https only), HTTPS peers and
 // host names are verified as libcurl does by default, every transfer is bounded in time and
 // body size (HttpOptions). The outcome of each request is posted to the main thread
 // (MainThread::Post), where the request becomes done at the start of the next frame.
@@ -21,6 +22,9 @@ namespace engine {
 class HttpClient {
 public:
     HttpClient();
+    /// A client whose worker opens libcurl from `libcurlFile` instead of the process's shared
+    /// libcurl (for tests of a missing library; that one is never globally initialised).
+    explicit HttpClient(std::string libcurlFile);
     /// Cancels what is in flight (their outcomes are not delivered) and joins the worker.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;

@@ -2,28 +2,19 @@
 
 #include <algorithm>
 #include <cassert>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>   // PNG/JPEG decode, PNG encode
 #include <fmt/format.h>
+#include <png.h>        // PNG decode and encode (libpng's simplified API)
+#include <jpeglib.h>    // JPEG decode (libjpeg-turbo)
 
 #include "engine/core/Log.h"
 #include "engine/render/FrameSignature.h"
 #include "engine/render/SpriteAtlas.h"
 
 namespace engine {
-
-namespace {
-// SDL2_image needs its codecs started once; it works without SDL video.
-void EnsureImage() {
-    static bool started = false;
-    if (!started) {
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        started = true;
-    }
-}
-}  // namespace
 
 CanvasMapping CanvasMapping::For(glm::ivec2 drawable) {
     CanvasMapping m;
@@ -131,17 +122,18 @@ bool NullRenderer::SaveScreenshot(const std::string& path) {
 }
 
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba) {
-    EnsureImage();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        Log::Error(fmt::format("Render: cannot wrap the frame for {}: {}", path, SDL_GetError()));
+    if (width <= 0 || height <= 0 || !rgba) {
+        Log::Error(fmt::format("Render: cannot write {}: no picture", path));
         return false;
     }
-    const int rc = IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    if (rc != 0) {
-        Log::Error(fmt::format("Render: cannot write {}: {}", path, IMG_GetError()));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba, 0, nullptr)) {
+        Log::Error(fmt::format("Render: cannot write {}: {}", path, image.message));
+        png_image_free(&image);
         return false;
     }
     return true;
@@ -153,73 +145,135 @@ std::vector<std::uint8_t> NullRenderer::EncodeFramePng() {
 }
 
 std::vector<std::uint8_t> EncodeRgbPng(int width, int height, const std::uint8_t* rgba) {
-    EnsureImage();
     if (width <= 0 || height <= 0 || !rgba) return {};
     std::vector<std::uint8_t> rgb(std::size_t(width) * std::size_t(height) * 3);
     for (std::size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3) std::memcpy(&rgb[j], &rgba[i], 3);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), width, height, 24, width * 3,
-                                                              SDL_PIXELFORMAT_RGB24);
-    if (!surface) {
-        Log::Error(fmt::format("Render: cannot wrap the frame: {}", SDL_GetError()));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    // Room for the largest PNG the image can become, so it is compressed once; trimmed after.
+    std::vector<std::uint8_t> png(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = png.size();
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr)) {
+        Log::Error(fmt::format("Render: cannot encode the frame: {}", image.message));
+        png_image_free(&image);
         return {};
     }
-    // The encoder writes into a growing buffer through a write-only stream of our own.
-    std::vector<std::uint8_t> png;
-    SDL_RWops* out = SDL_AllocRW();
-    out->type = SDL_RWOPS_UNKNOWN;
-    out->hidden.unknown.data1 = &png;
-    out->size = [](SDL_RWops*) -> Sint64 { return -1; };
-    out->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
-        auto* buffer = static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
-        // Only telling the position is needed; the PNG writer never seeks back.
-        if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return Sint64(buffer->size());
-        return -1;
-    };
-    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
-        auto* buffer = static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        buffer->insert(buffer->end(), bytes, bytes + size * count);
-        return count;
-    };
-    out->close = [](SDL_RWops* rw) -> int {
-        SDL_FreeRW(rw);
-        return 0;
-    };
-    const int rc = IMG_SavePNG_RW(surface, out, 1);
-    SDL_FreeSurface(surface);
-    if (rc != 0) {
-        Log::Error(fmt::format("Render: cannot encode the frame: {}", IMG_GetError()));
-        return {};
-    }
+    png.resize(size);
     return png;
 }
 
+namespace {
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
+// ReadJpeg with the message. Everything the jump crosses lives in the caller's JpegRead, so no
+// object with a destructor is skipped and no local of ReadJpeg is changed after setjmp.
+struct JpegRead {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    std::jmp_buf jump{};
+    char message[JMSG_LENGTH_MAX] = {};
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+};
+
+[[noreturn]] void OnJpegError(j_common_ptr info) {
+    auto* read = reinterpret_cast<JpegRead*>(info->client_data);
+    (*info->err->format_message)(info, read->message);
+    std::longjmp(read->jump, 1);
+}
+
+void OnJpegMessage(j_common_ptr, int) {}   // warnings about damaged data are not fatal; stay quiet
+
+bool ReadJpeg(const std::uint8_t* bytes, std::size_t size, JpegRead& read) {
+    read.info.err = jpeg_std_error(&read.errors);
+    read.errors.error_exit = &OnJpegError;
+    read.errors.emit_message = &OnJpegMessage;
+    read.info.client_data = &read;
+    if (setjmp(read.jump)) {
+        jpeg_destroy_decompress(&read.info);
+        return false;
+    }
+    jpeg_create_decompress(&read.info);
+    jpeg_mem_src(&read.info, bytes, static_cast<unsigned long>(size));
+    jpeg_read_header(&read.info, TRUE);
+    if (read.info.image_width > static_cast<JDIMENSION>(kMaxPictureSide) ||
+        read.info.image_height > static_cast<JDIMENSION>(kMaxPictureSide)) {
+        std::snprintf(read.message, sizeof read.message, "picture size %u x %u out of range",
+                      read.info.image_width, read.info.image_height);
+        jpeg_destroy_decompress(&read.info);
+        return false;
+    }
+    read.info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&read.info);
+    read.width = static_cast<int>(read.info.output_width);
+    read.height = static_cast<int>(read.info.output_height);
+    read.rgba.resize(std::size_t(read.width) * std::size_t(read.height) * 4);
+    while (read.info.output_scanline < read.info.output_height) {
+        JSAMPROW row = &read.rgba[std::size_t(read.info.output_scanline) * std::size_t(read.width) * 4];
+        jpeg_read_scanlines(&read.info, &row, 1);
+    }
+    jpeg_finish_decompress(&read.info);
+    jpeg_destroy_decompress(&read.info);
+    return true;
+}
+
+TexturePtr DecodePng(const void* bytes, std::size_t size) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes, size)) {
+        Log::Error(fmt::format("Render: not a picture: {}", image.message));
+        return nullptr;
+    }
+    if (image.width > static_cast<png_uint_32>(kMaxPictureSide) || image.height > static_cast<png_uint_32>(kMaxPictureSide)) {
+        Log::Error(fmt::format("Render: not a picture: picture size {} x {} out of range", image.width, image.height));
+        png_image_free(&image);
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    auto tex = std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height));
+    if (!png_image_finish_read(&image, nullptr, tex->pixels().data(), 0, nullptr)) {
+        Log::Error(fmt::format("Render: not a picture: {}", image.message));
+        png_image_free(&image);
+        return nullptr;
+    }
+    return tex;
+}
+
+TexturePtr DecodeJpeg(const void* bytes, std::size_t size) {
+    auto read = std::make_unique<JpegRead>();
+    if (!ReadJpeg(static_cast<const std::uint8_t*>(bytes), size, *read)) {
+        Log::Error(fmt::format("Render: not a picture: {}", read->message));
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture>(read->width, read->height);
+    tex->pixels().swap(read->rgba);
+    return tex;
+}
+
+}  // namespace
+
 TexturePtr DecodePicture(const void* bytes, std::size_t size) {
-    EnsureImage();
-    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {
+    static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr std::uint8_t kJpegSignature[] = {0xff, 0xd8, 0xff};
+    if (!bytes || size == 0) {
         Log::Error("Render: empty picture");
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!loaded) {
-        Log::Error(fmt::format("Render: not a picture: {}", IMG_GetError()));
+    if (size > kMaxPictureBytes) {
+        Log::Error(fmt::format("Render: not a picture: {} bytes is over the limit of {}", size, kMaxPictureBytes));
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        Log::Error(fmt::format("Render: picture conversion failed: {}", SDL_GetError()));
-        return nullptr;
-    }
-    auto tex = std::make_shared<Texture>(rgba->w, rgba->h);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&tex->pixels()[static_cast<std::size_t>(y) * rgba->w * 4],
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
-    SDL_FreeSurface(rgba);
-    tex->MarkChanged();
+    auto startsWith = [&](const auto& signature) {
+        return size >= sizeof signature && std::memcmp(bytes, signature, sizeof signature) == 0;
+    };
+    TexturePtr tex;
+    if (startsWith(kPngSignature)) tex = DecodePng(bytes, size);
+    else if (startsWith(kJpegSignature)) tex = DecodeJpeg(bytes, size);
+    else Log::Error("Render: not a picture: neither PNG nor JPEG");
+    if (tex) tex->MarkChanged();
     return tex;
 }
 

@@ -18,6 +18,7 @@
 // It also keeps the picture store for the UI's Texture widget (downloaded banners): bytes are
 // decoded on the CPU (PNG or JPEG) also when headless, so sizes are known; the GPU copy is made
 // on first draw. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -167,13 +168,20 @@ public:
     std::vector<std::uint8_t> EncodeFramePng() override;
 };
 
-/// Writes an RGBA image (rows from the top) to a PNG file through SDL2_image. False (logged)
-/// when it cannot.
+/// Largest picture DecodePicture accepts: pixels per side, and bytes of encoded input.
+inline constexpr int kMaxPictureSide = 4096;
+inline constexpr std::size_t kMaxPictureBytes = 16u << 20;
+
+/// Writes an RGBA image (rows from the top) to a PNG file (libpng). False (logged) when it
+/// cannot.
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba);
 /// Encodes an RGBA image (rows from the top) as a PNG of 24-bit RGB (alpha dropped). Empty
 /// (logged) when it cannot.
 std::vector<std::uint8_t> EncodeRgbPng(int width, int height, const std::uint8_t* rgba);
-/// Decodes PNG or JPEG bytes to RGBA. nullptr (logged) when they are not a picture.
+/// Decodes PNG or JPEG bytes (told apart by their signature) to RGBA, with libpng and libjpeg.
+/// nullptr (logged "Render: not a picture: <why>") for any other format, damaged data, more
+/// than kMaxPictureBytes or a side over kMaxPictureSide; nothing is allocated for the picture
+/// before its size is checked. Any thread.
 TexturePtr DecodePicture(const void* bytes, std::size_t size);
 
 }  // namespace engine

@@ -1,11 +1,5 @@
 #include "engine/video/VideoDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
 #include <fmt/format.h>
 
 #include <array>
@@ -16,24 +10,9 @@ extern "C" {
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/video/FfmpegLibrary.h"
 
 namespace engine {
-
-namespace {
-
-std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-// FFmpeg's own console chatter is turned off: failures reach our log with the file's name.
-void QuietLibraries() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-}  // namespace
 
 struct VideoDecoder::Impl {
     std::string path;
@@ -49,7 +28,8 @@ struct VideoDecoder::Impl {
     std::atomic<bool> ended{false}, failed{false};
     std::atomic<double> fps{0};
 
-    // What the worker owns while it runs.
+    // What the worker owns while it runs. `ff` is loaded by the worker before it opens the file.
+    const FfmpegLibrary* ff = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* scaler = nullptr;
@@ -65,27 +45,32 @@ struct VideoDecoder::Impl {
         failed = true;
     }
 
+    std::string AvError(int code) const { return ff->ErrorText(code); }
+
     bool Open() {
-        int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+        std::string why;
+        ff = FfmpegLibrary::Shared(&why);
+        if (!ff) return Fail(why), false;
+        int rc = ff->avformat_open_input(&format, path.c_str(), nullptr, nullptr);
         if (rc < 0) return Fail(AvError(rc)), false;
-        if ((rc = avformat_find_stream_info(format, nullptr)) < 0) return Fail(AvError(rc)), false;
+        if ((rc = ff->avformat_find_stream_info(format, nullptr)) < 0) return Fail(AvError(rc)), false;
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        stream = ff->av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) return Fail("no picture stream"), false;
         AVStream* s = format->streams[stream];
-        codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, s->codecpar) < 0) return Fail("no decoder context"), false;
-        if ((rc = avcodec_open2(codec, decoder, nullptr)) < 0) return Fail(AvError(rc)), false;
+        codec = ff->avcodec_alloc_context3(decoder);
+        if (!codec || ff->avcodec_parameters_to_context(codec, s->codecpar) < 0) return Fail("no decoder context"), false;
+        if ((rc = ff->avcodec_open2(codec, decoder, nullptr)) < 0) return Fail(AvError(rc)), false;
         if (codec->width <= 0 || codec->height <= 0 || codec->width > kMaxSide || codec->height > kMaxSide)
             return Fail(fmt::format("picture size {} x {} out of range", codec->width, codec->height)), false;
-        scaler = sws_getContext(codec->width, codec->height, codec->pix_fmt, codec->width, codec->height, AV_PIX_FMT_RGBA,
+        scaler = ff->sws_getContext(codec->width, codec->height, codec->pix_fmt, codec->width, codec->height, AV_PIX_FMT_RGBA,
                                 SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return Fail("no colour conversion for its pixel format"), false;
-        frame = av_frame_alloc();
-        packet = av_packet_alloc();
+        frame = ff->av_frame_alloc();
+        packet = ff->av_packet_alloc();
         if (!frame || !packet) return Fail("out of memory"), false;
         timeBase = av_q2d(s->time_base);
-        const AVRational rate = av_guess_frame_rate(format, s, nullptr);
+        const AVRational rate = ff->av_guess_frame_rate(format, s, nullptr);
         if (rate.num > 0 && rate.den > 0) {
             fps = av_q2d(rate);
             frameSeconds = 1.0 / fps.load();
@@ -116,7 +101,7 @@ struct VideoDecoder::Impl {
         buffer.resize(static_cast<std::size_t>(w) * h * 4);
         std::uint8_t* dst[4] = {buffer.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {w * 4, 0, 0, 0};
-        sws_scale(scaler, f.data, f.linesize, 0, f.height, dst, dstStride);
+        ff->sws_scale(scaler, f.data, f.linesize, 0, f.height, dst, dstStride);
         lastTime = t;
         ++framesThisPass;
         std::lock_guard lock(mutex);
@@ -131,11 +116,11 @@ struct VideoDecoder::Impl {
     // Receives every frame the decoder has ready; false when asked to stop.
     bool Drain() {
         for (;;) {
-            const int rc = avcodec_receive_frame(codec, frame);
+            const int rc = ff->avcodec_receive_frame(codec, frame);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
             if (rc < 0) return true;   // a damaged frame is skipped
             const bool go = Emit(*frame);
-            av_frame_unref(frame);
+            ff->av_frame_unref(frame);
             if (!go) return false;
         }
     }
@@ -148,50 +133,51 @@ struct VideoDecoder::Impl {
     void Run() {
         if (!Open()) return Finish();
         while (!StopRequested()) {
-            const int rc = av_read_frame(format, packet);
+            const int rc = ff->av_read_frame(format, packet);
             if (rc < 0) {
-                if (rc != AVERROR_EOF && !avio_feof(format->pb)) {
+                if (rc != AVERROR_EOF && !ff->avio_feof(format->pb)) {
                     Fail(AvError(rc));
                     break;
                 }
-                avcodec_send_packet(codec, nullptr);   // flush what the decoder holds
+                ff->avcodec_send_packet(codec, nullptr);   // flush what the decoder holds
                 if (!Drain()) break;
                 if (framesThisPass == 0) {
                     Fail("no picture could be decoded");
                     break;
                 }
                 if (!loop) break;
-                if (av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) < 0) {
+                if (ff->av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) < 0) {
                     Fail("cannot seek back to the start");
                     break;
                 }
-                avcodec_flush_buffers(codec);
+                ff->avcodec_flush_buffers(codec);
                 loopOffset = lastTime + frameSeconds;
                 basePts = AV_NOPTS_VALUE;
                 framesThisPass = 0;
                 continue;
             }
             bool go = true;
-            if (packet->stream_index == stream && avcodec_send_packet(codec, packet) >= 0) go = Drain();
-            av_packet_unref(packet);
+            if (packet->stream_index == stream && ff->avcodec_send_packet(codec, packet) >= 0) go = Drain();
+            ff->av_packet_unref(packet);
             if (!go) break;
         }
         Finish();
     }
 
     void Finish() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        sws_freeContext(scaler);
-        scaler = nullptr;
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        if (ff) {
+            ff->av_packet_free(&packet);
+            ff->av_frame_free(&frame);
+            ff->sws_freeContext(scaler);
+            scaler = nullptr;
+            ff->avcodec_free_context(&codec);
+            ff->avformat_close_input(&format);
+        }
         ended = true;
     }
 };
 
 VideoDecoder::VideoDecoder(std::string path, bool loop) : impl_(std::make_unique<Impl>()) {
-    QuietLibraries();
     impl_->path = std::move(path);
     impl_->loop = loop;
     impl_->spare.reserve(kQueuedFrames + 4);

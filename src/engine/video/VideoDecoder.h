@@ -1,11 +1,13 @@
 #pragma once
 // VideoDecoder: decodes the picture stream of a local video file into RGBA frames on a worker
-// thread (FFmpeg's libavformat, libavcodec and libswscale; their types stay in the .cpp). Sound
+// thread (FFmpeg's libavformat, libavcodec and libswscale, loaded by that thread when the first
+// video opens: FfmpegLibrary; their types stay in the .cpp). Sound
 // is not decoded. Frames wait in a short queue (kQueuedFrames) for the main thread, which takes
 // them by presentation time and gives their buffers back, so a running decoder allocates
 // nothing once its buffers exist. At the end of the file it starts over when looping (the
 // presentation times keep rising) or ends. A file that cannot be opened or decoded ends the
-// decoder with one Error log line naming the file and the reason.
+// decoder with one Error log line naming the file and the reason; so does an FFmpeg that cannot
+// be loaded.
 //
 // Threads: construct, Take, Recycle and the destructor on one thread (the main thread); the
 // worker is private.

@@ -198,7 +198,7 @@ void SdkProxyController::OpenPrivacy() { CallAndroid("OpenPrivacy"); }
 void SdkProxyController::OpenHelp() { CallAndroid("OpenHelp"); }
 void SdkProxyController::OnMoreGames() { Facade().OnMoreGames(); }
 
-void SdkProxyController::CallAndroid(const std::string& method) {
+void SdkProxyController::CallAndroid([[maybe_unused]] const std::string& method) {
     if (!OnAndroid()) return;
 #if WG_SDK_ANDROID
     try {

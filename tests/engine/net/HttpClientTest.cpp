@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "support/LoopbackServer.h"
 
@@ -144,4 +145,20 @@ TEST_F(HttpClientTest, CancelEndsATransferInFlight) {
     ASSERT_TRUE(WaitDone(*r));
     EXPECT_EQ(r->error(), "cancelled");
     EXPECT_FALSE(r->Succeeded());
+}
+
+TEST_F(HttpClientTest, WithoutLibcurlEveryRequestFailsNamingTheLibrary) {
+    engine::LogCapture log;
+    HttpClient withoutCurl("libcurl-missing.so.4");
+    auto first = withoutCurl.Get(server_.Url("/hello"));
+    auto second = withoutCurl.Get(server_.Url("/hello"));
+    for (const auto* r : {first.get(), second.get()}) {
+        ASSERT_TRUE(WaitDone(*r));
+        EXPECT_EQ(r->status(), 0);
+        EXPECT_NE(r->error().find("cannot load libcurl"), std::string::npos) << r->error();
+        EXPECT_NE(r->error().find("libcurl-missing.so.4"), std::string::npos) << r->error();
+        EXPECT_FALSE(r->Succeeded());
+    }
+    EXPECT_EQ(withoutCurl.inFlight(), 0u);
+    EXPECT_EQ(log.Count("Net: no web requests: cannot load libcurl"), 1u);
 }
