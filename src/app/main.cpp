@@ -1,6 +1,9 @@
 // The Whirlgrove binary: parses the command line and runs the game (see `whirlgrove --help`).
 #include <cstdlib>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>   // mallopt
+#endif
 
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/app/App.h"
@@ -9,6 +12,13 @@
 #include "sdk/desktop/DesktopSdk.h"       // the SDK backend of a desktop run
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // glibc raises its mmap threshold to the size of every large block freed (up to 32 MiB),
+    // after which the painters' picture-sized buffers are carved from per-thread heaps that
+    // keep their pages long after the pictures are gone. A fixed threshold (glibc's starting
+    // value) gives big blocks straight back; the game allocates such blocks only while it bakes.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     engine::CommandLine commandLine = engine::CommandLine::Parse(argc, argv, WG_VERSION);
     if (!commandLine.run) {
         (commandLine.exitCode == 0 ? std::cout : std::cerr) << commandLine.output;

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/core/StateHash.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Random.h"
@@ -174,11 +175,19 @@ gameplay::GamePlayCTl::CircleDataRotation ToRotation(const PatternData& p) {
 /// own, and the icons of the knife in use and of the boss intro's knife), with room kept for the
 /// other knife icons, which a baker paints on `threads` worker threads and adds a moment later;
 /// the finished atlas goes to the art cache, and a later launch with the same art reads it back
-/// whole instead. A scene built again in this process reuses the atlas and bakes only the icons
-/// it lacks (a baker stopped at quit leaves some out). `whenBaked` runs once the icons are in.
-void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& func, int threads,
+/// whole instead. Once complete the atlas is sealed, so that after its upload only the GPU holds
+/// its pixels. A scene built again in this process reuses an unsealed atlas and bakes only the
+/// icons it lacks (a baker stopped at quit leaves some out); a sealed one is read or built anew.
+/// Without `draws` the atlas is layout-only (nothing painted, nothing cached). `whenBaked` runs
+/// once the icons are in.
+void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& func, bool draws, int threads,
                 std::function<void()> whenBaked) {
     engine::SpriteAtlas& atlas = engine::SpriteAtlas::Main();
+    // A sealed atlas takes no more sprites (and may have given its pixels to the GPU): start over.
+    if (atlas.sealed()) atlas = engine::SpriteAtlas();
+    // A game that draws nothing needs the sprites' sizes, not their pixels; one that draws
+    // cannot use an atlas built without them (SetLayoutOnly starts over).
+    if (draws || !atlas.Find(engine::Sprites::kWhite)) atlas.SetLayoutOnly(!draws);
     const bool built = atlas.Find(engine::Sprites::kWhite) != nullptr;
     std::vector<art::KnifeIconName> now, later;
     const int current = func.CurrentWeapon();
@@ -201,11 +210,12 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         engine::StateHash layout;
         layout.Add(assets.artKey).Add(atlas.PendingLayoutHash());
         for (const auto& icon : later) layout.Add(icon.sprite);
-        key = layout.value();
-        auto cached = assets.artCache->Read("atlas", key);
+        key = draws ? layout.value() : 0;
+        auto cached = key ? assets.artCache->Read("atlas", key) : std::nullopt;
         if (cached && atlas.Load(std::move(*cached))) {
             later.clear();
             key = 0;   // nothing new to store
+            atlas.Seal();   // complete: once uploaded, the GPU holds it alone
         } else {
             atlas.Build();
         }
@@ -214,6 +224,7 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         engine::ArtCache* cache = assets.artCache.get();
         whenBaked = [cache, key, &atlas, then = std::move(whenBaked)] {
             cache->StoreInBackground("atlas", key, atlas.Save());
+            atlas.Seal();
             if (then) then();
         };
     }
@@ -225,6 +236,9 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
 
 bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     const std::filesystem::path assets = options.assetsDir.empty() ? std::filesystem::path("assets") : std::filesystem::path(options.assetsDir);
+    // First, so that the sound output opens on its own thread while everything else is built.
+    if (!scene.GetSystem<engine::AudioSystem>())   // a host may bring its own output
+        scene.AddSystem(engine::AudioSystem::Create(options.video != engine::VideoMode::Headless));
     GameObject& game = scene.CreateObject("Game");
     auto& assetsHolder = game.AddComponent<GameAssets>();
     if (auto loaded = assetsHolder.Load(assets); !loaded) {
@@ -232,6 +246,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
         return false;
     }
     const SceneData& data = assetsHolder.data;
+    engine::StartupTimeline::Mark("assets");
 
     // The data tables, checked before anything can start a run.
     auto& func = scene.CreateObject("Func").AddComponent<gameplay::Func>(assets / "data");
@@ -255,8 +270,6 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     physics.SetGravity({0, data.physics.gravity, 0});
     for (int layer = 0; layer < 32; ++layer) physics.IgnoreLayerCollision(kBrokenLayer, layer);
     scene.AddSystem(std::make_unique<engine::UiSystem>(scene));
-    if (!scene.GetSystem<engine::AudioSystem>())   // a host may bring its own output
-        scene.AddSystem(engine::AudioSystem::Create(options.video != engine::VideoMode::Headless));
     // Background painting: the knife icons, then or alongside them the boss looks' faces, so
     // that a boss wheel met in a run only uploads its face. Together they keep at most the
     // machine's spare cores busy; with a single spare core the faces wait for the icons.
@@ -266,8 +279,11 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     for (int id : lookIds)
         if (id != 0) bossLooks.push_back(id);
     art::WheelArtLibrary& wheels = *assetsHolder.wheels;
-    BuildAtlas(scene, assetsHolder, func, std::max(1, workers - faceWorkers),
+    const bool draws = options.video != engine::VideoMode::Headless;
+    wheels.SetPaintFaces(draws);
+    BuildAtlas(scene, assetsHolder, func, draws, std::max(1, workers - faceWorkers),
                faceWorkers ? std::function<void()>() : [&wheels, bossLooks] { wheels.PrepareFaces(bossLooks, 1); });
+    engine::StartupTimeline::Mark("atlas");
 
     // Camera and lights.
     GameObject& cameraObject = scene.CreateObject("Main Camera");

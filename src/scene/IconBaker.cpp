@@ -1,6 +1,7 @@
 #include "scene/IconBaker.h"
 
 #include <cstring>
+#include <limits>
 
 #include "engine/render/SpriteAtlas.h"
 
@@ -29,11 +30,19 @@ void IconBaker::Begin(const art::KnifeCatalog& catalog, const art::KnifeArtSetti
         if (whenDone_) whenDone_();
         return;
     }
+    // An atlas that holds no pixels needs only the icons' places: nothing to paint.
+    if (engine::SpriteAtlas::Main().layoutOnly()) {
+        for (Job& job : *jobs_) job.painted.store(true, std::memory_order_relaxed);
+        return;
+    }
     auto jobs = jobs_;
+    allowed_.store(kMaxWaiting);
     for (int t = 0; t < std::max(1, threads); ++t)
         workers_.emplace_back([this, own, jobs] {
             for (int i = next_.fetch_add(1); i < int(jobs->size()) && !stop_.load(std::memory_order_relaxed);
                  i = next_.fetch_add(1)) {
+                for (int allowed = allowed_.load(); i >= allowed; allowed = allowed_.load()) allowed_.wait(allowed);
+                if (stop_.load(std::memory_order_relaxed)) break;
                 Job& job = (*jobs)[std::size_t(i)];
                 job.pixels.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
                 own->knives->PaintIcon(job.id, job.locked, job.pixels.data(), width_, height_);
@@ -51,11 +60,15 @@ void IconBaker::Update() {
         Job& job = (*jobs_)[added_];
         if (!job.painted.load(std::memory_order_acquire)) break;
         if (!atlas.Find(job.sprite)) {
-            atlas.Append(job.sprite, width_, height_, job.pixels.data());
+            atlas.Append(job.sprite, width_, height_, job.pixels.empty() ? nullptr : job.pixels.data());
             ++added;
         }
         std::vector<std::uint8_t>().swap(job.pixels);
         ++added_;
+    }
+    if (int(added_) + kMaxWaiting > allowed_.load()) {
+        allowed_.store(int(added_) + kMaxWaiting);
+        allowed_.notify_all();
     }
     // The last icons' frame has had its share; what comes after waits for the next one.
     if (added_ < jobs_->size() || added > 0) return;
@@ -69,6 +82,8 @@ void IconBaker::OnDestroy() { Stop(); }
 
 void IconBaker::Stop() {
     stop_.store(true, std::memory_order_relaxed);
+    allowed_.store(std::numeric_limits<int>::max());
+    allowed_.notify_all();
     for (std::thread& t : workers_)
         if (t.joinable()) t.join();
     workers_.clear();

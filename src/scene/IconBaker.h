@@ -5,7 +5,8 @@
 // paints only the icons it shows at once. The painters work on their own copy of the knife
 // designs, so nothing they read is shared with the main thread. If the component goes away
 // first (quit), the painters stop after the icon each is painting and nothing more is added;
-// the icons that did not make it are painted again by the next scene that asks.
+// the icons that did not make it are painted again by the next scene that asks. A layout-only
+// atlas (nothing is drawn) gets the icons' places in the same order, and nothing is painted.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,9 @@ public:
     /// rasteriser waits for the frame before to finish drawing from the atlas before it takes
     /// the first one.
     static constexpr int kIconsPerFrame = 4;
+    /// Icons the painters may have painted and not yet added: painters are far quicker than
+    /// kIconsPerFrame a frame, and every icon waiting holds its pixels.
+    static constexpr int kMaxWaiting = 3 * kIconsPerFrame;
     void OnDestroy() override;
     /// True once the icons are in the atlas.
     bool done() const { return done_; }
@@ -56,6 +60,8 @@ private:
     std::shared_ptr<std::vector<Job>> jobs_;
     std::vector<std::thread> workers_;
     std::atomic<int> next_{0};
+    /// Jobs the painters may start: below added_ + kMaxWaiting (raised past every job to stop).
+    std::atomic<int> allowed_{0};
     std::atomic<bool> stop_{false};
     int width_ = 0, height_ = 0;
     std::size_t added_ = 0;   ///< jobs [0, added_) are in the atlas (or were there already)

@@ -1,5 +1,8 @@
 // The game binary run as a player's machine or a CI job runs it: options, exit statuses, and
 // scripted headless runs read back through the state line.
+#include <regex>
+#include <set>
+
 #include "app/GameBinary.h"
 #include "engine/storage/Prefs.h"
 
@@ -94,6 +97,23 @@ TEST_F(GameBinary, OffscreenRunWritesAScreenshot) {
     const std::string png = ReadFile(shot);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+    // One line tells where the start-up's time went: every phase once, in the order of its time
+    // (the sound output and the sounds may finish after the first frame).
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(r.err, line, std::regex(R"(start-up timeline \(ms after start\): ([^\n]*))"))) << r.err;
+    const std::string phases = line[1];
+    double last = -1;
+    std::set<std::string> seen;
+    const std::regex entry(R"(([a-z ]+) (\d+)(, |$))");
+    for (auto it = std::sregex_iterator(phases.begin(), phases.end(), entry); it != std::sregex_iterator(); ++it) {
+        const double at = std::stod((*it)[2]);
+        EXPECT_GE(at, last) << phases;
+        last = at;
+        EXPECT_TRUE(seen.insert((*it)[1]).second) << phases;
+    }
+    for (const char* phase : {"prefs", "fonts", "context", "assets", "atlas", "scene", "shaders", "first frame"})
+        EXPECT_EQ(seen.count(phase), 1u) << phase << " missing from: " << phases;
 }
 
 // The shop end to end: a swipe to the second page, a paid draw there, a run thrown with the new

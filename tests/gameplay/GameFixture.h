@@ -41,7 +41,7 @@ class CountingAudio : public engine::AudioDevice {
 public:
     int plays = 0;
     bool isNull() const override { return true; }
-    engine::VoiceId Play(const engine::AudioClip&, float, bool) override { return engine::VoiceId(++plays); }
+    engine::VoiceId Play(const engine::AudioClipPtr&, float, bool) override { return engine::VoiceId(++plays); }
     void Stop(engine::VoiceId) override {}
     void SetVolume(engine::VoiceId, float) override {}
     void SetMasterVolume(float) override {}

@@ -1,6 +1,8 @@
 // The cost of one frame of the demo scene: building the draw lists and submitting them to GL
 // (offscreen, Mesa llvmpipe here), with the draw calls per frame as a counter.
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <string>
 #include <GLES3/gl3.h>
 
 #include "engine/render/DemoScene.h"   // tests/engine/render: shared with the render tests
@@ -130,6 +132,40 @@ void BM_AtlasAppendFrame(benchmark::State& state) {
     }
     renderer.RemoveUiProvider(&ui);
 }
+
+// The frame that first uploads the atlas, at the game's size: 120 knife-icon-sized sprites, all
+// painted (a launch that read the atlas from the art cache) or 2 painted and room kept for the
+// rest (a fresh launch, where only the painted sprites go up).
+void BM_AtlasFirstUpload(benchmark::State& state) {
+    if (!Context()) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    constexpr int kW = 96, kH = 288, kIcons = 120;
+    const int painted = int(state.range(0));
+    SpriteAtlas atlas;
+    Scene scene;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*Context()));
+    renderer.SetAtlas(atlas);
+    demo::DemoUi ui;
+    renderer.AddUiProvider(&ui);
+    demo::Build(scene);
+    const auto paint = [](std::uint8_t* px, int w, int h) { std::fill(px, px + std::size_t(w) * h * 4, 128); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Build starts over: a new image, uploaded whole by the next frame.
+        RegisterStandardSprites(atlas);
+        for (int i = 0; i < painted; ++i) atlas.Add("icon" + std::to_string(i), kW, kH, paint);
+        atlas.Reserve(kIcons - painted, kW, kH);
+        atlas.Build();
+        glFinish();
+        state.ResumeTiming();
+        scene.RunFrame(1.0 / 60);
+        glFinish();
+    }
+    renderer.RemoveUiProvider(&ui);
+}
 }  // namespace
+BENCHMARK(BM_AtlasFirstUpload)->Arg(2)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FrameSignature)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AtlasAppendFrame)->Unit(benchmark::kMillisecond)->Iterations(40);

@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/BackgroundAudioDevice.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupTimeline.h"
+#include "engine/core/SubsystemLock.h"   // the output opens on a thread of its own
 
 namespace engine {
 
@@ -21,17 +25,14 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 class NullAudioDevice final : public AudioDevice {
 public:
     bool isNull() const override { return true; }
-    VoiceId Play(const AudioClip& clip, float, bool) override {
-        return clip.samples().empty() ? 0 : nextVoice_++;
+    VoiceId Play(const AudioClipPtr& clip, float, bool) override {
+        return !clip || clip->frames() == 0 ? 0 : NewVoiceId();   // never waits for samples in the making
     }
     void Stop(VoiceId) override {}
     void SetVolume(VoiceId, float) override {}
     void SetMasterVolume(float) override {}
     void SetPaused(bool) override {}
     void StopAll() override {}
-
-private:
-    VoiceId nextVoice_ = 1;
 };
 
 constexpr int kChannels = 32;
@@ -47,20 +48,21 @@ public:
         Mix_HaltChannel(-1);
         for (auto& [id, chunk] : chunks_) Mix_FreeChunk(chunk);
         Mix_CloseAudio();
+        std::lock_guard lock(SubsystemLock());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     bool isNull() const override { return false; }
 
-    VoiceId Play(const AudioClip& clip, float volume, bool loop) override {
-        Mix_Chunk* chunk = ChunkFor(clip);
+    VoiceId Play(const AudioClipPtr& clip, float volume, bool loop) override {
+        Mix_Chunk* chunk = clip ? ChunkFor(*clip) : nullptr;
         if (!chunk) return 0;
         const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (channel < 0 || channel >= kChannels) {
-            Log::Debug(fmt::format("Audio: no free channel for \"{}\"", clip.name()));
+            Log::Debug(fmt::format("Audio: no free channel for \"{}\"", clip->name()));
             return 0;
         }
-        const VoiceId voice = nextVoice_++;
+        const VoiceId voice = NewVoiceId();
         channelVoice_[std::size_t(channel)] = voice;
         volumes_[voice] = Clamp01(volume);
         ApplyVolume(channel, volumes_[voice]);
@@ -142,7 +144,6 @@ private:
     Uint16 format_;
     int channels_;
     float master_ = 1;
-    VoiceId nextVoice_ = 1;
     std::vector<VoiceId> channelVoice_;
     std::unordered_map<VoiceId, float> volumes_;
     std::unordered_map<std::uint64_t, Mix_Chunk*> chunks_;
@@ -157,14 +158,36 @@ std::unique_ptr<AudioDevice> NoDevice(const std::string& reason) {
 
 }  // namespace
 
+VoiceId AudioDevice::NewVoiceId() {
+    static std::atomic<VoiceId> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::unique_ptr<AudioDevice> AudioDevice::CreateNull() { return std::make_unique<NullAudioDevice>(); }
+
+std::unique_ptr<AudioDevice> AudioDevice::OpenInBackground(bool wantSound) {
+    if (!wantSound) return CreateNull();
+    return std::make_unique<BackgroundAudioDevice>([] {
+        auto device = Open(true);
+        // SDL kept per-thread data (its error text) for this thread, which it did not create
+        // and so does not clean up after.
+        SDL_TLSCleanup();
+        StartupTimeline::Mark("audio");
+        return device;
+    });
+}
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(bool wantSound) {
     if (!wantSound) return CreateNull();
+    std::unique_lock lock(SubsystemLock());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return NoDevice(SDL_GetError());
+    lock.unlock();
     if (Mix_OpenAudio(kOutputRate, AUDIO_S16SYS, 2, kChunkSamples) < 0) {
         std::string reason = Mix_GetError();
+        // Slow where the output failed: SDL waits for its device watcher thread to stop.
+        lock.lock();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        lock.unlock();
         return NoDevice(reason);
     }
     int rate = 0, channels = 0;

@@ -29,7 +29,7 @@ void AudioSource::Play() {
     playingLoop_ = loop_;
     playingLength_ = clip_->length();
     startedAt_ = time().realtimeSinceStartup();
-    if (AudioDevice* device = Device()) voice_ = device->Play(*clip_, EffectiveVolume(), loop_);
+    if (AudioDevice* device = Device()) voice_ = device->Play(clip_, EffectiveVolume(), loop_);
 }
 
 void AudioSource::Stop() {
@@ -42,7 +42,7 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
     if (!clip || !isActiveAndEnabled()) return;
     if (AudioDevice* device = Device())
-        device->Play(*clip, std::clamp(EffectiveVolume() * volumeScale, 0.0f, 1.0f), false);
+        device->Play(clip, std::clamp(EffectiveVolume() * volumeScale, 0.0f, 1.0f), false);
 }
 
 bool AudioSource::isPlaying() const {

@@ -10,7 +10,7 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device)
 AudioSystem::~AudioSystem() = default;
 
 std::unique_ptr<AudioSystem> AudioSystem::Create(bool wantSound) {
-    return std::make_unique<AudioSystem>(AudioDevice::Open(wantSound));
+    return std::make_unique<AudioSystem>(AudioDevice::OpenInBackground(wantSound));
 }
 
 void AudioSystem::SetMasterVolume(float volume) {

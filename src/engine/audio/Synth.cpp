@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "engine/core/Random.h"
 
@@ -32,11 +33,16 @@ double Sweep(double from, double to, double t01) {
     return from * std::pow(to / from, t01);
 }
 
+// Where a layer's samples go: from `start`, `count` of them (none when count is 0).
+std::pair<std::size_t, std::size_t> LayerSpan(const Layer& layer, int sampleRate) {
+    return {std::size_t(std::max(0.0f, layer.delay) * float(sampleRate)),
+            std::size_t(std::max(0.0f, layer.length) * float(sampleRate))};
+}
+
 }  // namespace
 
 void RenderLayer(const Layer& layer, Random& random, int sampleRate, std::vector<float>& out) {
-    const auto start = std::size_t(std::max(0.0f, layer.delay) * float(sampleRate));
-    const auto count = std::size_t(std::max(0.0f, layer.length) * float(sampleRate));
+    const auto [start, count] = LayerSpan(layer, sampleRate);
     if (count == 0) return;
     if (out.size() < start + count) out.resize(start + count, 0.0f);
 
@@ -117,12 +123,23 @@ void Normalize(std::vector<float>& samples, int sampleRate, float targetDb, floa
     for (float& s : samples) s *= gain;
 }
 
-AudioClipPtr Render(const Recipe& recipe, std::uint64_t seed, int sampleRate) {
+std::vector<float> RenderSamples(const Recipe& recipe, std::uint64_t seed, int sampleRate) {
     Random random(seed);
     std::vector<float> samples;
     for (const Layer& layer : recipe.layers) RenderLayer(layer, random, sampleRate, samples);
     Normalize(samples, sampleRate, recipe.loudnessDb, recipe.peakCeiling);
-    return std::make_shared<const AudioClip>(recipe.name, std::move(samples), sampleRate);
+    return samples;
+}
+
+AudioClipPtr Render(const Recipe& recipe, std::uint64_t seed, int sampleRate) {
+    return std::make_shared<const AudioClip>(recipe.name, RenderSamples(recipe, seed, sampleRate), sampleRate);
+}
+
+std::size_t FrameCount(const Recipe& recipe, int sampleRate) {
+    std::size_t frames = 0;
+    for (const Layer& layer : recipe.layers)
+        if (const auto [start, count] = LayerSpan(layer, sampleRate); count > 0) frames = std::max(frames, start + count);
+    return frames;
 }
 
 }  // namespace engine::Synth

@@ -62,6 +62,11 @@ struct Recipe {
 /// `seed`. The clip lasts until the last layer ends.
 AudioClipPtr Render(const Recipe& recipe, std::uint64_t seed = 1,
                     int sampleRate = AudioClip::kDefaultSampleRate);
+/// The samples Render puts in its clip.
+std::vector<float> RenderSamples(const Recipe& recipe, std::uint64_t seed = 1,
+                                 int sampleRate = AudioClip::kDefaultSampleRate);
+/// How many samples Render makes of `recipe`, without rendering: until the last layer ends.
+std::size_t FrameCount(const Recipe& recipe, int sampleRate = AudioClip::kDefaultSampleRate);
 
 /// Renders one layer into `out` (mixed in at the layer's delay; `out` grows as needed).
 void RenderLayer(const Layer& layer, Random& random, int sampleRate, std::vector<float>& out);

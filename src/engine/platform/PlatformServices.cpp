@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/core/SubsystemLock.h"   // the audio device may be opening meanwhile
 
 namespace engine {
 
@@ -51,6 +52,7 @@ PlatformServices::PlatformServices() = default;
 PlatformServices::~PlatformServices() {
     if (haptics_) {
         if (haptics_->device) SDL_HapticClose(haptics_->device);
+        std::lock_guard lock(SubsystemLock());
         SDL_QuitSubSystem(SDL_INIT_HAPTIC);
         delete haptics_;
     }
@@ -113,7 +115,10 @@ void PlatformServices::Vibrate(int milliseconds) {
     if (!hapticsProbed_) {
         hapticsProbed_ = true;
         haptics_ = new Haptics;
-        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) {
+        std::unique_lock lock(SubsystemLock());
+        const bool started = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
+        lock.unlock();
+        if (started && SDL_NumHaptics() > 0) {
             haptics_->device = SDL_HapticOpen(0);
             if (haptics_->device && SDL_HapticRumbleInit(haptics_->device) != 0) {
                 SDL_HapticClose(haptics_->device);

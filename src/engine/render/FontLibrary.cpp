@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include <fontconfig/fontconfig.h>   // locating the font files
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/render/TextMetrics.h"
 
 namespace engine {
@@ -73,27 +73,55 @@ FontLibrary& FontLibrary::Get() {
 }
 
 FontLibrary::~FontLibrary() {
+    if (preloader_.joinable()) preloader_.join();
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
     fonts_.clear();
     if (ttfInit_) TTF_Quit();
 }
 
-void FontLibrary::Open() {
-    opened_ = true;
-    if (TTF_Init() != 0) {
-        Log::Error(fmt::format("Text: SDL_ttf failed to start: {}", TTF_GetError()));
-        return;
-    }
-    ttfInit_ = true;
+void FontLibrary::FindFiles(FaceFile (&files)[3]) {
     const char* families[3] = {"DejaVu Sans", "DejaVu Sans", "WenQuanYi Micro Hei"};
     // A private configuration, dropped once the three files are known: nothing of fontconfig
     // stays alive (its process-wide default would be reported as leaked by sanitizers).
     FcConfig* config = FcInitLoadConfigAndFonts();
     for (int f = 0; f < 3; ++f) {
-        if (!config || !FindFace(config, families[f], f == 1, files_[f].path, files_[f].index))
+        if (!config || !FindFace(config, families[f], f == 1, files[f].path, files[f].index))
             Log::Error(fmt::format("Text: font \"{}\"{} not found", families[f], f == 1 ? " Bold" : ""));
     }
     if (config) FcConfigDestroy(config);
+}
+
+void FontLibrary::ReadFile(FaceFile& file) {
+    // In one read: a font is a few MiB at most, anything far larger is not one.
+    constexpr std::streamoff kMaxFontBytes = std::streamoff(64) << 20;
+    file.bytes.clear();
+    std::ifstream in(file.path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size <= 0 || size > kMaxFontBytes) return;
+    file.bytes.resize(std::size_t(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(file.bytes.data()), size)) file.bytes.clear();
+}
+
+void FontLibrary::Preload(bool withCjk) {
+    if (opened_ || preloader_.joinable()) return;
+    preloader_ = std::thread([this, withCjk] {
+        FindFiles(files_);
+        for (int f = 0; f < (withCjk ? 3 : 2); ++f)
+            if (!files_[f].path.empty()) ReadFile(files_[f]);
+        StartupTimeline::Mark("fonts");
+    });
+}
+
+void FontLibrary::Open() {
+    opened_ = true;
+    if (preloader_.joinable()) preloader_.join();
+    else FindFiles(files_);
+    if (TTF_Init() != 0) {
+        Log::Error(fmt::format("Text: SDL_ttf failed to start: {}", TTF_GetError()));
+        return;
+    }
+    ttfInit_ = true;
     ok_ = !files_[0].path.empty();
     if (files_[1].path.empty()) files_[1] = files_[0];   // synthetic bold then
 }
@@ -116,8 +144,7 @@ TTF_Font* FontLibrary::Font(FontFace face, int px, bool syntheticBold) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     FaceFile& file = files_[f].path.empty() ? files_[0] : files_[f];
     if (file.bytes.empty()) {
-        std::ifstream in(file.path, std::ios::binary);
-        file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ReadFile(file);
         if (file.bytes.empty()) {
             Log::Error(fmt::format("Text: cannot read {}", file.path));
             return nullptr;
@@ -232,6 +259,8 @@ Vec2 MeasureText(std::string_view utf8, float fontSize, bool bold) {
     const float k = fontSize / static_cast<float>(px);
     return {layout.width * k, layout.height * k};
 }
+
+void PreloadFonts(bool withCjk) { FontLibrary::Get().Preload(withCjk); }
 
 float LineHeight(float fontSize) {
     if (fontSize <= 0) return 0;

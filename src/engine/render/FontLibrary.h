@@ -1,12 +1,14 @@
 #pragma once
 // Private to the renderer: the fonts (SDL_ttf faces found through fontconfig) and the text
 // layout shared by MeasureText and the glyph cache. Not part of the public interface: SDL_ttf
-// types appear here, so only render .cpp files include it. Main thread only.
+// types appear here, so only render .cpp files include it. Main thread only; Preload hands the
+// fontconfig lookup and the file reads to a thread of its own, which the first use joins.
 #include <cstdint>
 #include <map>
 #include <unordered_map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,9 @@ public:
     static FontLibrary& Get();
     ~FontLibrary();
 
+    /// Starts finding the faces and reading the Latin ones (and the Chinese one when `withCjk`)
+    /// on a thread of its own; nothing happens once the fonts are open or already preloading.
+    void Preload(bool withCjk);
     /// False when SDL_ttf or the Latin font could not be opened (logged once).
     bool available();
     /// The face at `px` pixels per em (1..512), with synthetic bold applied when asked; opened
@@ -61,8 +66,13 @@ private:
         int index = 0;
         std::vector<std::uint8_t> bytes;   ///< the whole file: FreeType reads it from memory, no file I/O per glyph
     };
+    /// Finds the three faces' files (fontconfig); any thread.
+    static void FindFiles(FaceFile (&files)[3]);
+    /// Reads a face's whole file into `file.bytes` (empty when it cannot); any thread.
+    static void ReadFile(FaceFile& file);
     bool opened_ = false, ok_ = false, ttfInit_ = false;
-    FaceFile files_[3];
+    FaceFile files_[3];            ///< the preloader's alone until it is joined
+    std::thread preloader_;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;   ///< (face*2+syntheticBold, px) -> font
     std::unordered_map<std::uint64_t, FontFace> faceCache_;   ///< (cp, bold) -> face
     std::unordered_map<std::uint64_t, float> advances_;       ///< (cp, face, bold, px) -> advance

@@ -12,12 +12,6 @@
 
 namespace engine {
 
-namespace {
-// Transparent gap between sprites; the outermost ring of each sprite is copied into it so that
-// bilinear filtering at a sprite's edge never picks up a neighbour.
-constexpr int kPad = SpriteAtlas::kPadding;
-}  // namespace
-
 void SpriteAtlas::Add(std::string name, int width, int height, SpritePainter paint, int border) {
     assert(width > 0 && height > 0 && "sprite size must be positive");
     assert(std::none_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.name == name; }) &&
@@ -31,7 +25,24 @@ void SpriteAtlas::Reserve(int count, int width, int height) {
     for (int i = 0; i < count; ++i) pending_.push_back({std::string(), width, height, 0, nullptr});
 }
 
+void SpriteAtlas::SetLayoutOnly(bool layoutOnly) {
+    if (layoutOnly == layoutOnly_) return;
+    *this = SpriteAtlas();
+    layoutOnly_ = layoutOnly;
+}
+
+void SpriteAtlas::Seal() {
+    sealed_ = true;
+    ++version_;
+}
+
+void SpriteAtlas::ReleasePixels() {
+    assert(sealed_ && "only a sealed atlas can do without its pixels");
+    std::vector<std::uint8_t>().swap(pixels_);
+}
+
 void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
+    if (layoutOnly_) return;
     for (int y = -kPad; y < h + kPad; ++y) {
         const int cy = std::clamp(y, 0, h - 1);
         std::uint8_t* row = &pixels_[(static_cast<std::size_t>(sy + y) * width_ + sx) * 4];
@@ -93,7 +104,8 @@ void SpriteAtlas::Build() {
     height_ = std::max((height + 15) / 16 * 16, 16);
     used_ = height;
     shelfX_ = shelfY_ = shelfH_ = 0;
-    pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    if (layoutOnly_) std::vector<std::uint8_t>().swap(pixels_);
+    else pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
     sprites_.clear();
     room_.clear();
     changes_.clear();
@@ -104,12 +116,15 @@ void SpriteAtlas::Build() {
             room_.push_back({pos[k][0], pos[k][1], p.w, p.h});
             continue;
         }
-        scratch.assign(static_cast<std::size_t>(p.w) * p.h * 4, 0);
-        if (p.paint) p.paint(scratch.data(), p.w, p.h);
-        Blit(scratch.data(), p.w, p.h, pos[k][0], pos[k][1]);
+        if (!layoutOnly_) {
+            scratch.assign(static_cast<std::size_t>(p.w) * p.h * 4, 0);
+            if (p.paint) p.paint(scratch.data(), p.w, p.h);
+            Blit(scratch.data(), p.w, p.h, pos[k][0], pos[k][1]);
+        }
         sprites_.push_back(MakeSprite(p.name, pos[k][0], pos[k][1], p.w, p.h, p.border));
     }
     pending_.clear();
+    sealed_ = false;
     std::sort(sprites_.begin(), sprites_.end(), [](const AtlasSprite& a, const AtlasSprite& b) { return a.name < b.name; });
     ++version_;
     imageVersion_ = version_;
@@ -120,7 +135,7 @@ void SpriteAtlas::Grow() {
     const int oldHeight = height_;
     height_ = std::max(1, height_ * 2);
     // Rows keep their place (row 0 at the top), so only the uvs change.
-    pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    if (!layoutOnly_) pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
     for (AtlasSprite& s : sprites_) s = MakeSprite(std::move(s.name), s.x, s.y, s.width, s.height, s.border);
     changes_.clear();
     ++version_;
@@ -129,9 +144,10 @@ void SpriteAtlas::Grow() {
 }
 
 void SpriteAtlas::Append(std::string name, int width, int height, const std::uint8_t* rgba, int border) {
-    assert(width > 0 && height > 0 && rgba && "sprite must have pixels");
+    assert(width > 0 && height > 0 && (rgba || layoutOnly_) && "sprite must have pixels");
     assert(!Find(name) && "sprite added twice");
     assert(width_ > 0 && "Append needs a built atlas");
+    assert(!sealed_ && "Append into a sealed atlas");
     int x = -1, y = -1;
     // The snuggest reserved room that holds it.
     auto best = room_.end();
@@ -216,6 +232,7 @@ constexpr std::uint32_t kMaxSide = 16384, kMaxSprites = 65536, kMaxName = 1024;
 }  // namespace
 
 std::vector<std::uint8_t> SpriteAtlas::Save() const {
+    assert((layoutOnly_ || !pixels_.empty()) && "Save of an atlas whose pixels were released");
     std::vector<std::uint8_t> out;
     out.reserve(pixels_.size() + sprites_.size() * 48 + 12);
     PutU32(out, std::uint32_t(width_));
@@ -265,6 +282,8 @@ bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
     // large atlas would double the memory it needs for a moment).
     bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(r.at));
     pixels_ = std::move(bytes);
+    if (layoutOnly_) std::vector<std::uint8_t>().swap(pixels_);
+    sealed_ = false;
     sprites_ = std::move(sprites);
     pending_.clear();
     room_.clear();

@@ -27,9 +27,9 @@ using SpritePainter = std::function<void(std::uint8_t* pixels, int width, int he
 
 class SpriteAtlas {
 public:
-    /// Pixels around every sprite in the image filled by extruding its edge, so that filtering
-    /// at its border never picks up a neighbour.
-    static constexpr int kPadding = 2;
+    /// Pixels of transparent gap round every sprite; the outermost ring of each sprite is copied
+    /// into it so that bilinear filtering at a sprite's edge never picks up a neighbour.
+    static constexpr int kPad = 2;
 
     /// Adds a sprite of the given size drawn by `paint`. Packing happens in Build.
     void Add(std::string name, int width, int height, SpritePainter paint, int border = 0);
@@ -40,7 +40,8 @@ public:
     /// once after adding; a second Build starts over with what was added since.
     void Build();
     /// Adds a sprite painted elsewhere (`rgba`: width × height × 4 bytes, row 0 at the top) to
-    /// the built atlas: into reserved or spare room when there is some, else below everything,
+    /// the built atlas (null only in a layout-only atlas): into reserved or spare room when there
+    /// is some, else below everything,
     /// doubling the image's height when it is full (which changes every sprite's uv, and the
     /// whole image is uploaded again). The name must be new.
     void Append(std::string name, int width, int height, const std::uint8_t* rgba, int border = 0);
@@ -76,6 +77,22 @@ public:
     /// Only meaningful while imageVersion() is the one the caller uploaded.
     std::vector<Change> changesSince(std::uint64_t version) const;
 
+    /// A layout-only atlas (a game that draws nothing) places and sizes every sprite exactly as
+    /// a painted one would, so the UI measures the same, but holds no pixels: Build calls no
+    /// painter, Append takes no pixels (rgba may be null), pixels() stays empty and Save gives
+    /// nothing worth keeping. Set before Build; changing it drops what was built.
+    void SetLayoutOnly(bool layoutOnly);
+    bool layoutOnly() const { return layoutOnly_; }
+
+    /// Says that no sprite will be Appended any more (every sprite is in and saved): the renderer
+    /// uploads what it lacks and then calls ReleasePixels, so the image lives on the GPU alone.
+    /// Counts as a change (version) so that the renderer sees it. Build and Load undo it.
+    void Seal();
+    bool sealed() const { return sealed_; }
+    /// Frees the pixels of a sealed atlas; sprites, sizes and uvs stay. Append, Save and a fresh
+    /// upload need the pixels: a scene that wants to add sprites starts the atlas over.
+    void ReleasePixels();
+
     /// The atlas of the running game (filled by the scene at start-up).
     static SpriteAtlas& Main();
 
@@ -96,6 +113,8 @@ private:
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;   ///< the open shelf for Appends below `used_`
     std::uint64_t version_ = 0;
     std::uint64_t imageVersion_ = 0;
+    bool layoutOnly_ = false;
+    bool sealed_ = false;
 };
 
 }  // namespace engine

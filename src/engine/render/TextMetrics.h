@@ -18,6 +18,12 @@ namespace engine {
 /// logged once.
 Vec2 MeasureText(std::string_view utf8, float fontSize, bool bold = false);
 
+/// Starts finding the fonts and reading the Latin ones (and the Chinese one when `withCjk`, for a
+/// Chinese interface) on a thread of its own, so that the first text measured or drawn does not
+/// wait for fontconfig and the disk; that first use joins it. Optional: without it the fonts
+/// open on first use.
+void PreloadFonts(bool withCjk);
+
 /// Distance in canvas pixels from one baseline to the next at `fontSize`.
 float LineHeight(float fontSize);
 

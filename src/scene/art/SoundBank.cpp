@@ -1,5 +1,9 @@
 #include "scene/art/SoundBank.h"
 
+#include <future>
+#include <vector>
+
+#include "engine/core/StartupTimeline.h"
 #include "scene/art/ArtReader.h"
 
 namespace scene::art {
@@ -85,11 +89,30 @@ engine::Result<SoundBank> SoundBank::Load(const std::filesystem::path& file) {
             recipe.layers.push_back(std::move(layer));
         }
         bank.recipes_[name] = recipe;
-        if (r.ok()) bank.clips_[name] = Synth::Render(recipe, seed++);
     }
     for (const char* name : kRequired)
-        if (r.ok() && !bank.clips_.count(name)) r.Fail("sounds", std::string("has no \"") + name + "\"");
+        if (r.ok() && !bank.recipes_.count(name)) r.Fail("sounds", std::string("has no \"") + name + "\"");
     if (!r.ok()) return engine::Result<SoundBank>::Fail(r.error());
+
+    // Each sound's noise comes from its own seed, given in the order of the file.
+    struct Job {
+        const Synth::Recipe* recipe;
+        std::uint64_t seed;
+        std::promise<std::vector<float>> samples;
+    };
+    std::vector<Job> jobs;
+    for (const std::string& name : sounds.Keys()) {
+        const Synth::Recipe& recipe = bank.recipes_.at(name);
+        Job& job = jobs.emplace_back(Job{&recipe, seed++, {}});
+        bank.clips_[name] = std::make_shared<const engine::AudioClip>(name, Synth::FrameCount(recipe),
+                                                                      job.samples.get_future().share());
+    }
+    // The recipes live in the bank's map, whose nodes stay put when the bank is moved; the
+    // thread is joined before they go.
+    bank.renderer_ = std::jthread([jobs = std::move(jobs)]() mutable {
+        for (Job& job : jobs) job.samples.set_value(Synth::RenderSamples(*job.recipe, job.seed));
+        engine::StartupTimeline::Mark("sounds");
+    });
     return engine::Result<SoundBank>::Ok(std::move(bank));
 }
 

@@ -8,10 +8,14 @@
 //   click         a button                              bossFight     the boss-fight intro
 //   tik, tok      the continue countdown's ticks        bossDefeated  the boss beaten (fanfare)
 //   reward        a reward paid (coins pouring in)
-// Main thread for loading; the clips are immutable and may be shared anywhere.
+// Load reads the recipes and gives every clip at once; their samples are synthesized on a
+// thread of its own (some tens of milliseconds for the whole bank), and a clip played before
+// its samples are done waits for them (AudioClip::samples). The bank joins that thread when it
+// is destroyed. Main thread for loading; the clips are immutable and may be shared anywhere.
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Synth.h"
@@ -25,7 +29,8 @@ public:
     static constexpr const char* kRequired[] = {"throw", "stick", "clash", "break", "cut", "coin", "click",
                                                 "bossFight", "tik", "tok", "bossDefeated", "reward"};
 
-    /// Reads and renders every recipe. The error names the recipe and layer at fault.
+    /// Reads every recipe and starts rendering them. The error names the recipe and layer at
+    /// fault.
     static engine::Result<SoundBank> Load(const std::filesystem::path& file);
 
     /// The clip called `name`, or nullptr.
@@ -37,6 +42,7 @@ public:
 private:
     std::map<std::string, engine::AudioClipPtr> clips_;
     std::map<std::string, engine::Synth::Recipe> recipes_;
+    std::jthread renderer_;   ///< synthesizes the clips' samples; last, so it is joined first
 };
 
 }  // namespace scene::art

@@ -62,7 +62,7 @@ WheelArtLibrary& WheelArtLibrary::operator=(WheelArtLibrary&&) noexcept = defaul
 WheelArtLibrary::~WheelArtLibrary() = default;
 
 void WheelArtLibrary::PrepareFaces(const std::vector<int>& ids, int threads) {
-    if (painters_) return;
+    if (painters_ || !paintFaces_) return;
     painters_ = std::make_unique<FacePainters>();
     FacePainters& p = *painters_;
     p.size = settings_.textureSize;
@@ -166,6 +166,7 @@ const WheelLook* WheelArtLibrary::Look(int id) const {
 }
 
 engine::TexturePtr WheelArtLibrary::TakeFace(const WheelLook& look) {
+    if (!paintFaces_) return nullptr;
     if (FacePainters::Job* job = painters_ ? painters_->Find(look.id) : nullptr) {
         // Not finished: painting it here (on several threads) is quicker than waiting for the
         // single worker thread that may be at it, which then drops its copy.

@@ -108,6 +108,9 @@ public:
         cache_ = cache;
         cacheKey_ = key;
     }
+    /// Off for a game that draws nothing: faces are neither painted nor read from the cache, and
+    /// a look's material has no texture. Call before PrepareFaces and Parts.
+    void SetPaintFaces(bool paint) { paintFaces_ = paint; }
     /// Look's face from the cache, or nullptr. Any thread.
     engine::TexturePtr CachedFace(const WheelLook& look) const;
     /// True when the cache holds look's face, whole and made from this art. Any thread.
@@ -134,6 +137,7 @@ private:
     std::unique_ptr<FacePainters> painters_;
     engine::ArtCache* cache_ = nullptr;
     std::uint64_t cacheKey_ = 0;
+    bool paintFaces_ = true;
 };
 
 

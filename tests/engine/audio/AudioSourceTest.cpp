@@ -24,7 +24,7 @@ public:
     int plays = 0, stops = 0;
     float lastVolume = -1;
     bool isNull() const override { return true; }
-    VoiceId Play(const AudioClip&, float volume, bool) override { lastVolume = volume; return VoiceId(++plays); }
+    VoiceId Play(const AudioClipPtr&, float volume, bool) override { lastVolume = volume; return VoiceId(++plays); }
     void Stop(VoiceId voice) override { if (voice) ++stops; }
     void SetVolume(VoiceId, float volume) override { lastVolume = volume; }
     void SetMasterVolume(float) override {}
@@ -104,14 +104,15 @@ TEST(AudioDevice, MixerPlaysAndStopsOnTheDummyDriver) {
     unsetenv("SDL_AUDIODRIVER");
     ASSERT_FALSE(device->isNull());
     const AudioClipPtr clip = Clip(2.0);
-    const VoiceId voice = device->Play(*clip, 0.5f, false);
+    const VoiceId voice = device->Play(clip, 0.5f, false);
     EXPECT_NE(voice, 0u);
-    const VoiceId second = device->Play(*clip, 0.5f, true);   // the converted clip is reused
+    const VoiceId second = device->Play(clip, 0.5f, true);   // the converted clip is reused
     EXPECT_NE(second, voice);
     device->SetVolume(voice, 1.0f);
     device->Stop(voice);
     device->Stop(voice);   // already stopped: ignored
     device->SetMasterVolume(0.5f);
     device->StopAll();
-    EXPECT_EQ(device->Play(AudioClip("empty", {}), 1.0f, false), 0u);
+    EXPECT_EQ(device->Play(std::make_shared<const AudioClip>("empty", std::vector<float>{}), 1.0f, false), 0u);
+    EXPECT_EQ(device->Play(nullptr, 1.0f, false), 0u);
 }

@@ -425,6 +425,13 @@ TEST(Renderer, AppendedSpritesAreDrawnAfterUploadingOnlyTheirRectangles) {
         c = Average(renderer.ReadFrame(), centre.x, centre.y, 4);
         EXPECT_GT(channel == 0 ? c.r : channel == 1 ? c.g : c.b, 0.95f) << name;
     }
+    // Sealed: after the next frame only the GPU holds the image, and it draws as before.
+    atlas.Seal();
+    ui.sprite = "green";
+    scene.RunFrame(1.0 / 60);
+    EXPECT_TRUE(atlas.pixels().empty());
+    ASSERT_NE(atlas.Find("green"), nullptr);
+    EXPECT_GT(Average(renderer.ReadFrame(), centre.x, centre.y, 4).g, 0.95f);
     renderer.RemoveUiProvider(&ui);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "RenderTestSupport.h"
 #include "engine/render/RenderSystem.h"   // WritePng
@@ -133,6 +134,34 @@ TEST(SpriteAtlas, AppendTakesReservedRoomThenGrowsAndChangesOnlyItsRectangle) {
     EXPECT_FLOAT_EQ(white->uvMax.y, float(white->y + white->height) / atlas.height()) << "uvs follow the new height";
     std::set<std::pair<int, int>> corners;
     for (const AtlasSprite& sprite : atlas.sprites()) EXPECT_TRUE(corners.insert({sprite.x, sprite.y}).second) << sprite.name;
+}
+
+TEST(SpriteAtlas, LayoutOnlyAtlasPlacesEverySpriteAsAPaintedOneAndHoldsNoPixels) {
+    // The same adds, reserve and appends (past the reserved room, so the image grows).
+    const auto fill = [](SpriteAtlas& atlas) {
+        RegisterStandardSprites(atlas);
+        atlas.Reserve(2, 40, 120);
+        atlas.Build();
+        const auto icon = SolidPixels(40, 120, 200);
+        for (int i = 0; i < 12; ++i)
+            atlas.Append("icon" + std::to_string(i), 40, 120, atlas.layoutOnly() ? nullptr : icon.data());
+    };
+    SpriteAtlas painted, layout;
+    layout.SetLayoutOnly(true);
+    fill(painted);
+    fill(layout);
+    EXPECT_TRUE(layout.pixels().empty());
+    EXPECT_EQ(layout.width(), painted.width());
+    EXPECT_EQ(layout.height(), painted.height());
+    ASSERT_EQ(layout.sprites().size(), painted.sprites().size());
+    for (std::size_t i = 0; i < painted.sprites().size(); ++i) {
+        const AtlasSprite &a = painted.sprites()[i], &b = layout.sprites()[i];
+        EXPECT_EQ(std::tie(a.name, a.x, a.y, a.width, a.height, a.border), std::tie(b.name, b.x, b.y, b.width, b.height, b.border));
+        EXPECT_EQ(a.uvMax, b.uvMax) << a.name;
+    }
+    // Switching back starts over: an atlas that draws never keeps a layout without pixels.
+    layout.SetLayoutOnly(false);
+    EXPECT_EQ(layout.Find(Sprites::kWhite), nullptr);
 }
 
 TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/audio/Synth.h"
 #include "scene/art/ArtFixture.h"
@@ -58,6 +60,22 @@ TEST(SoundBank, BadRecipesAreReportedNamingTheRecipe) {
         EXPECT_NE(r.error().find(c.expect), std::string::npos) << r.error();
     }
     testing::RemoveTemp();
+}
+
+TEST(SoundBank, ClipsMadeInTheBackgroundHoldWhatTheSynthesizerRendersAndTheirAnnouncedLength) {
+    auto bank = SoundBank::Load(ArtFile("sounds.json"));
+    ASSERT_TRUE(bank.ok()) << bank.error();
+    // Lengths are known before the samples arrive.
+    for (const auto& [name, clip] : bank->clips())
+        EXPECT_EQ(clip->frames(), engine::Synth::FrameCount(bank->recipes().at(name))) << name;
+    // The seeds follow the file's order from 101.
+    const std::vector<std::string> order = {"throw", "stick", "clash", "break", "cut", "coin"};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto& clip = bank->Get(order[i]);
+        const std::vector<float> direct = engine::Synth::RenderSamples(bank->recipes().at(order[i]), 101 + i);
+        EXPECT_EQ(clip->samples(), direct) << order[i] << " is not what its recipe and seed give";
+        EXPECT_EQ(clip->samples().size(), clip->frames()) << order[i];
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/l10n/Localization.h"
@@ -25,6 +26,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/ToastOverlay.h"
 #include "engine/platform/app/AppRenderer.h"
+#include "engine/render/TextMetrics.h"   // PreloadFonts
 #include "engine/render/gl/GlContext.h"
 #include "engine/storage/DataFolderLock.h"
 #include "engine/render/gl/Renderer.h"
@@ -46,8 +48,6 @@ constexpr float kMaximumFrameDelta = 1.0f / 3.0f;
 constexpr const char* kPrefsFile = "prefs.sqlite";
 
 using Clock = std::chrono::steady_clock;
-// As near the process's start as our code gets: static initialisation, before main().
-const Clock::time_point kProcessStart = Clock::now();
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -156,6 +156,7 @@ void App::SetOnFinished(std::function<void(Scene&)> onFinished) { impl_->onFinis
 int App::Run(const SceneBuilder& build) { return impl_->Run(build); }
 
 bool App::Impl::Start(const App::SceneBuilder& build) {
+    StartupTimeline::Reset();
     MainThread::MarkCurrent();
     PlatformServices::SetCurrent(&services);
 
@@ -177,6 +178,10 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
     Localization::SetLanguage(Localization::PickLanguage(options.lang, PlatformServices::SystemLocale()));
     PlatformServices::OverrideSystemLanguage(options.lang);
     PlatformServices::OverrideToday(PlatformServices::ParseDate(options.date));
+    // The fonts are looked up and read while the context is made; a Chinese interface needs its
+    // face at once.
+    PreloadFonts(Localization::language() == "zh");
+    StartupTimeline::Mark("prefs");
 
     GlContextOptions glOptions;
     glOptions.mode = ToGlMode(options.video);
@@ -190,6 +195,7 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
         Fail(fmt::format("cannot create the {}: {}", options.video == VideoMode::Window ? "window" : "offscreen surface", glError));
         return false;
     }
+    StartupTimeline::Mark("context");
     // The event subsystem also turns SIGINT/SIGTERM into a quit event, headless too.
     sdlEvents = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
 
@@ -240,7 +246,9 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
         return false;
     }
     Log::Info(fmt::format("Whirlgrove: scene built in {:.0f} ms", Milliseconds(Clock::now() - buildBegan)));
+    StartupTimeline::Mark("scene");
     finishWarmUp();
+    StartupTimeline::Mark("shaders");
     renderer = AppRenderer::Create(s, *gl, std::move(prepared));
     toastOverlay = std::make_unique<ToastOverlay>(services);
     renderer->AddUiProvider(*toastOverlay);
@@ -423,9 +431,11 @@ int App::Impl::Run(const App::SceneBuilder& build) {
         }
         firstFrameLogged = true;
         const auto at = Clock::now();
+        const double sinceStart = StartupTimeline::Now();
+        StartupTimeline::Mark("first frame");
         Log::Info(fmt::format("Whirlgrove: first frame shown {:.1f} ms after start (steady clock {:.6f} s), its work {:.1f} ms",
-                              Milliseconds(at - kProcessStart),
-                              std::chrono::duration<double>(at.time_since_epoch()).count(), frameMs));
+                              sinceStart, std::chrono::duration<double>(at.time_since_epoch()).count(), frameMs));
+        Log::Info("Whirlgrove: start-up timeline (ms after start): " + StartupTimeline::Summary());
     };
 
     while (!quit) {

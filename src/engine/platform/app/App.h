@@ -3,9 +3,10 @@
 // (under Files' persistent data path; with --data-dir both data and cache live under that
 // directory), picks the language (--lang, else the system's), creates the window (540 × 960
 // portrait, resizable; the canvas keeps its aspect ratio), an offscreen surface or nothing
-// (headless), adds the input system, lets the scene builder fill the scene while the GL
-// renderer compiles and warms its shaders on a thread of its own, adds the renderer (GL, or the
-// null renderer when headless) and runs the frame loop:
+// (headless) while the fonts are looked up and read on a thread of their own, adds the input
+// system, lets the scene builder fill the scene while the GL renderer compiles and warms its
+// shaders on a thread of its own, adds the renderer (GL, or the null renderer when headless)
+// and runs the frame loop:
 //
 //   each frame: run the script until it needs a frame; present the previous frame (if one was
 //   drawn); feed SDL events to Input (mouse, first touch, keys); Scene::RunFrame with the real
@@ -15,8 +16,8 @@
 //
 // Real-time frames with a GL renderer skip drawing a picture that did not change
 // (RenderSystem::SetSkipUnchangedFrames); fixed-step frames are all drawn, back to back. The
-// first frame's time after start and, at quit, the frames' work (median, p99, maximum) are
-// logged.
+// first frame's time after start, the start-up timeline (when each phase ended, see
+// StartupTimeline.h) and, at quit, the frames' work (median, p99, maximum) are logged.
 //
 // Focus lost or minimised sends OnApplicationPause(true), regained OnApplicationPause(false).
 // Closing the window, a quit request (PlatformServices::Quit, SIGINT/SIGTERM), the script's

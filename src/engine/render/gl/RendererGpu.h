@@ -2,6 +2,7 @@
 // Private to the renderer: the GL objects behind Renderer, shared by Renderer.cpp (world) and
 // RendererUi.cpp (UI and text).
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -94,8 +95,12 @@ struct Renderer::Gpu {
     std::uint64_t atlasVersion = 0;        ///< SpriteAtlas::version uploaded
     std::uint64_t atlasImageVersion = 0;   ///< SpriteAtlas::imageVersion uploaded
     /// The atlas's mip levels 1.. as uploaded (level 0 is the atlas's own image), so that an
-    /// appended sprite updates only its rectangle at every level.
-    std::vector<std::vector<std::uint8_t>> atlasMips;
+    /// appended sprite updates only its rectangle at every level. Zeroed by calloc: texels under
+    /// room no sprite has taken stay zero and their pages untouched.
+    struct FreeDeleter {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::vector<std::unique_ptr<std::uint8_t, FreeDeleter>> atlasMips;
     /// Per atlas sprite (by index in SpriteAtlas::sprites()): 1 when every texel of it and its
     /// padding is opaque white, 0 when not, -1 not yet looked at; valid for atlasSolidVersion.
     std::vector<std::int8_t> atlasSolid;
@@ -134,8 +139,9 @@ struct Renderer::Gpu {
 void InitUiGpu(Renderer::Gpu& gpu);
 
 /// Brings the GPU copy of `atlas` up to date: everything when its image was made anew, else
-/// only the rectangles changed since the last upload, at every mip level (RendererUi.cpp).
-void UploadAtlas(Renderer::Gpu& gpu, const class SpriteAtlas& atlas, RenderStats& stats);
+/// only the rectangles changed since the last upload, at every mip level; a sealed atlas's
+/// CPU pixels and the mip chain are released after it (RendererUi.cpp).
+void UploadAtlas(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
 
 /// Compiles and links a program from GLSL ES 3.00 sources; asserts with the log on failure
 /// (shaders are ours, so a failure is a programmer error).

@@ -1,6 +1,9 @@
 // The UI half of the GL renderer: the background, atlas sprites, nine-slices, fills, pictures and
 // text, batched into as few draws as the textures and clip rects allow.
 #include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -128,7 +131,7 @@ bool SolidWhite(Renderer::Gpu& g, const SpriteAtlas& atl, const AtlasSprite& spr
     }
     std::int8_t& solid = g.atlasSolid[std::size_t(&sprite - atl.sprites().data())];
     if (solid < 0) {
-        constexpr int kPad = SpriteAtlas::kPadding;
+        constexpr int kPad = SpriteAtlas::kPad;
         const int x0 = std::max(0, sprite.x - kPad), y0 = std::max(0, sprite.y - kPad);
         const int x1 = std::min(atl.width(), sprite.x + sprite.width + kPad);
         const int y1 = std::min(atl.height(), sprite.y + sprite.height + kPad);
@@ -211,52 +214,90 @@ void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int 
 
 }  // namespace
 
-void UploadAtlas(Renderer::Gpu& g, const SpriteAtlas& atl, RenderStats& stats) {
+void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
+    assert(!atl.layoutOnly() && "a layout-only atlas has no pixels to draw");
     const bool whole = !g.atlasTexture || g.atlasImageVersion != atl.imageVersion();
-    if (!g.atlasTexture) glGenTextures(1, &g.atlasTexture);
-    glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    assert((!whole || !atl.pixels().empty()) && "the atlas's pixels were released before this renderer had them");
     int levels = 1;
     for (int size = std::max(atl.width(), atl.height()); size > 1; size /= 2) ++levels;
     const auto levelSize = [&](int level) { return glm::ivec2(std::max(1, atl.width() >> level), std::max(1, atl.height() >> level)); };
-    const auto levelPixels = [&](int level) { return level == 0 ? atl.pixels().data() : g.atlasMips[std::size_t(level - 1)].data(); };
+    const auto levelPixels = [&](int level) { return level == 0 ? atl.pixels().data() : g.atlasMips[std::size_t(level - 1)].get(); };
+    struct Rect { int x0, y0, x1, y1; };   // texels, inclusive
+    std::vector<Rect> rects;
     if (whole) {
-        g.atlasMips.assign(std::size_t(levels - 1), {});
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atl.width(), atl.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, atl.pixels().data());
-        for (int level = 1; level < levels; ++level) {
-            const glm::ivec2 src = levelSize(level - 1), dst = levelSize(level);
-            g.atlasMips[std::size_t(level - 1)].resize(std::size_t(dst.x) * dst.y * 4);
-            Downsample(levelPixels(level - 1), src.x, src.y, g.atlasMips[std::size_t(level - 1)].data(), dst.x, 0, 0, dst.x - 1,
-                       dst.y - 1);
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, dst.x, dst.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, levelPixels(level));
-        }
+        // Storage for every level at once; only the painted sprites go up. Room reserved for
+        // sprites still to come holds nothing worth sending, and a rectangle of it is uploaded
+        // when a sprite is Appended there. The mip chain's memory comes zeroed from calloc, so
+        // pages under unpainted room are never touched (unpainted texels are zero at every level).
+        if (g.atlasTexture) glDeleteTextures(1, &g.atlasTexture);
+        glGenTextures(1, &g.atlasTexture);
+        glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
+        glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, atl.width(), atl.height());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        g.atlasMips.clear();
+        for (int level = 1; level < levels; ++level) {
+            const glm::ivec2 size = levelSize(level);
+            g.atlasMips.emplace_back(static_cast<std::uint8_t*>(std::calloc(std::size_t(size.x) * size.y, 4)));
+            if (!g.atlasMips.back()) throw std::bad_alloc();
+        }
+        for (const AtlasSprite& s : atl.sprites())
+            rects.push_back({s.x - SpriteAtlas::kPad, s.y - SpriteAtlas::kPad, s.x + s.width + SpriteAtlas::kPad - 1, s.y + s.height + SpriteAtlas::kPad - 1});
+        // Neighbours on a shelf (and whole shelves) go up as one rectangle: one call per
+        // rectangle and level costs more than the pixels of a sprite.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (std::size_t i = 0; i < rects.size() && !merged; ++i)
+                for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                    Rect& a = rects[i];
+                    const Rect& b = rects[j];
+                    const bool rows = a.y0 == b.y0 && a.y1 == b.y1 && std::max(a.x0, b.x0) <= std::min(a.x1, b.x1) + 1;
+                    const bool columns = a.x0 == b.x0 && a.x1 == b.x1 && std::max(a.y0, b.y0) <= std::min(a.y1, b.y1) + 1;
+                    if (!rows && !columns) continue;
+                    a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                }
+        }
         ++stats.textureUploads;
     } else {
+        glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
         for (const SpriteAtlas::Change& c : atl.changesSince(g.atlasVersion)) {
-            int x0 = c.x, y0 = c.y, x1 = c.x + c.width - 1, y1 = c.y + c.height - 1;
-            for (int level = 0; level < levels; ++level) {
-                const glm::ivec2 size = levelSize(level);
-                if (level > 0) {
-                    // An odd-sized level's last texel covers one texel of the level above it.
-                    x0 >>= 1, y0 >>= 1, x1 = std::min(x1 >> 1, size.x - 1), y1 = std::min(y1 >> 1, size.y - 1);
-                    const glm::ivec2 src = levelSize(level - 1);
-                    Downsample(levelPixels(level - 1), src.x, src.y, g.atlasMips[std::size_t(level - 1)].data(), size.x, x0, y0,
-                               x1, y1);
-                }
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, size.x);
-                glTexSubImage2D(GL_TEXTURE_2D, level, x0, y0, x1 - x0 + 1, y1 - y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                                levelPixels(level) + (std::size_t(y0) * size.x + x0) * 4);
-            }
+            rects.push_back({c.x, c.y, c.x + c.width - 1, c.y + c.height - 1});
             ++stats.textureUploads;
         }
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Level by level, every rectangle before the next level: a level's texels are averaged from
+    // the level above, where the rectangles may meet.
+    for (int level = 0; level < levels; ++level) {
+        const glm::ivec2 size = levelSize(level);
+        if (level > 0) {
+            const glm::ivec2 src = levelSize(level - 1);
+            for (Rect& r : rects) {
+                // The texels over the rectangle and one more each side: filtering at a sprite's
+                // edge reaches half a texel out, into texels it shares with its neighbours.
+                r = {std::max((r.x0 >> 1) - 1, 0), std::max((r.y0 >> 1) - 1, 0), std::min((r.x1 >> 1) + 1, size.x - 1),
+                     std::min((r.y1 >> 1) + 1, size.y - 1)};
+                Downsample(levelPixels(level - 1), src.x, src.y, g.atlasMips[std::size_t(level - 1)].get(), size.x, r.x0, r.y0,
+                           r.x1, r.y1);
+            }
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, size.x);
+        for (const Rect& r : rects)
+            glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            levelPixels(level) + (std::size_t(r.y0) * size.x + r.x0) * 4);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     g.atlasVersion = atl.version();
     g.atlasImageVersion = atl.imageVersion();
+    // Nothing more will change: the GPU copy is all that is drawn from.
+    if (atl.sealed()) {
+        atl.ReleasePixels();
+        g.atlasMips.clear();
+    }
 }
 
 void Renderer::DrawBackground(const Color& top, const Color& bottom, const TexturePtr* picture, const Camera* glow) {
