@@ -1,4 +1,5 @@
 // Offscreen frames of the demo scene and small scenes, read back and checked pixel by pixel.
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -238,6 +239,97 @@ TEST(Renderer, PicturesAndFills) {
     renderer.ReleasePicture(ui.picture);
     EXPECT_EQ(renderer.PictureSize(ui.picture), glm::ivec2(0, 0));
     EXPECT_EQ(renderer.pictureCount(), 0u);
+}
+
+// The background is one pass: the gradient with the glow added in 8-bit steps, as a blended
+// glow pass over a stored gradient would add it.
+TEST(Renderer, BackgroundGlowFallsOffSmoothlyFromItsCentre) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    Scene scene;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+    Camera& cam = scene.CreateObject("Camera").AddComponent<Camera>();
+    cam.gradientTop = cam.gradientBottom = Color::Hex(0x202020);
+    cam.glowColor = Color(1, 0.5f, 0, 1);
+    cam.glowCenter = {0.5f, 0.5f};
+    cam.glowRadius = 0.25f;   // 240 pixels of 960
+    scene.RunFrame(1.0 / 60);
+    const RgbaImage image = renderer.ReadFrame();
+    const auto at = [&](int dx) { return &image.pixels[(std::size_t(480) * image.width + 270 + dx) * 4]; };
+    // (offset in pixels, red, green): f = 1 - smoothstep(0, 1, d / r), the glow adds f².
+    struct Case { int offset; int red, green; };
+    for (const Case& c : {Case{0, 255, 0x20 + 128}, Case{120, 0x20 + 64, 0x20 + 32}, Case{240, 0x20, 0x20}, Case{260, 0x20, 0x20}}) {
+        const std::uint8_t* px = at(c.offset);
+        EXPECT_NEAR(px[0], c.red, 1) << "offset " << c.offset;
+        EXPECT_NEAR(px[1], c.green, 1) << "offset " << c.offset;
+        EXPECT_EQ(px[2], 0x20) << "offset " << c.offset;
+    }
+    // Without glow, the gradient alone: flat where both ends are one colour.
+    cam.glowColor.a = 0;
+    scene.RunFrame(1.0 / 60);
+    const RgbaImage flat = renderer.ReadFrame();
+    for (std::size_t i = 0; i < flat.pixels.size(); i += 4 * 997) ASSERT_EQ(flat.pixels[i], 0x20) << i;
+}
+
+// A white sprite drawn large is drawn by vertex colour alone; other sprites keep their texels,
+// and items drawn with different programs still overlap in depth order.
+struct ModesUi : IUiProvider {
+    void BuildUi(UiDrawList& out) override {
+        const auto add = [&](const char* sprite, Vec2 centre, Vec2 size, Color colour, int depth) {
+            UiQuad& q = out.AddQuad();
+            q.sprite = sprite;
+            q.rect = {centre, size};
+            q.color = colour;
+            q.depth = depth;
+        };
+        add("white", {-150, 200}, {200, 200}, Color(1, 0, 0, 1), 0);          // red square
+        add("circle", {-100, 200}, {200, 200}, Color(0, 0, 1, 1), 1);         // blue disc over it
+        add("", {-50, 200}, {100, 100}, Color(0, 1, 0, 0.5f), 2);              // half-green square over both
+        add("white", {200, -200}, {4, 4}, Color(1, 1, 1, 1), 0);              // smaller than its texels
+        UiText& t = out.AddText();
+        t.text = "I";
+        t.fontSize = 80;
+        t.rect = {{200, 200}, {200, 100}};
+        t.color = Color(1, 1, 0, 1);
+        t.depth = 3;
+    }
+};
+
+TEST(Renderer, UiModesKeepTheirTexelsAndTheirOrder) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    Scene scene;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+    renderer.SetAtlas(demo::Atlas());
+    Camera& cam = scene.CreateObject("Camera").AddComponent<Camera>();
+    cam.clear = CameraClear::SolidColor;
+    cam.backgroundColor = Color(0, 0, 0, 1);
+    ModesUi ui;
+    renderer.AddUiProvider(&ui);
+    scene.RunFrame(1.0 / 60);
+    renderer.RemoveUiProvider(&ui);
+    const RgbaImage image = renderer.ReadFrame();
+    const auto px = [&](Vec2 canvas) {
+        const glm::ivec2 p = CanvasPixel(renderer, canvas);
+        const std::uint8_t* v = &image.pixels[(std::size_t(p.y) * image.width + p.x) * 4];
+        return std::array<int, 3>{v[0], v[1], v[2]};
+    };
+    using Rgb3 = std::array<int, 3>;
+    EXPECT_EQ(px({-230, 280}), (Rgb3{255, 0, 0})) << "the white sprite's colour, exactly";
+    EXPECT_EQ(px({-130, 200}), (Rgb3{0, 0, 255})) << "the disc drawn over the square";
+    EXPECT_EQ(px({-10, 290}), (Rgb3{0, 0, 0})) << "the disc's corner stays clear";
+    const Rgb3 mixed = px({-60, 200});
+    EXPECT_NEAR(mixed[0], 0, 1);
+    EXPECT_NEAR(mixed[1], 128, 1);
+    EXPECT_NEAR(mixed[2], 128, 1) << "half green over the disc";
+    EXPECT_GT(px({200, -200})[0], 200) << "a white sprite drawn small";
+    int yellow = 0;
+    for (int y = -40; y <= 40; y += 2)
+        for (int x = -20; x <= 20; x += 2) {
+            const Rgb3 c = px({200.0f + x, 200.0f + y});
+            yellow += c[0] > 200 && c[1] > 200 && c[2] < 60;
+        }
+    EXPECT_GT(yellow, 10) << "the glyph drawn after the solid and atlas batches";
 }
 
 /// One atlas sprite at the canvas centre, 200 × 200.

@@ -305,7 +305,8 @@ void Renderer::Gpu::Release() {
     glDeleteBuffers(2, vbos);
     glDeleteProgram(world.id);
     glDeleteProgram(particles.id);
-    glDeleteProgram(ui.id);
+    for (const UiProgram& p : ui) glDeleteProgram(p.id);
+    glDeleteProgram(background.id);
 }
 
 Renderer::Renderer(GlContext& context, RendererOptions options)
@@ -363,26 +364,31 @@ Renderer::Renderer(GlContext& context, RendererOptions options)
 void Renderer::Warm() {
     Gpu& g = *gpu_;
     if (options_.msaaSamples == kMsaaAuto) options_.msaaSamples = AutoMsaaSamples(context_.rendererName());
-    // The kinds of texture frames sample: [0] 1 × 1 white (nearest), [1] mipmapped repeating
-    // (wood), [2] mipmapped clamped (atlas), [3] linear clamped (pictures), [4] single-channel
-    // (glyphs). Each state drawn below is a shader variant the driver builds once.
-    struct Kind { GLenum format, min, wrap; };
-    const Kind kinds[] = {{GL_RGBA8, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT}, {GL_RGBA8, GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE},
-                          {GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE}, {GL_R8, GL_LINEAR, GL_CLAMP_TO_EDGE}};
-    std::vector<GLuint> textures = {g.whiteTexture};
-    const std::uint8_t texels[4 * 4 * 4] = {};
-    for (const Kind& k : kinds) {
-        GLuint t = 0;
-        glGenTextures(1, &t);
-        glBindTexture(GL_TEXTURE_2D, t);
+    // The kinds of texture frames sample. A software rasteriser builds a shader variant per
+    // sampler state and per texture shape (format, power-of-two sides), so each kind has the
+    // shape of what it stands for.
+    enum Kind { kWhite, kClamp, kAtlas, kPicture, kGlyphs, kKindCount };
+    struct KindInfo { GLenum format, min, wrap; int width, height; };
+    const KindInfo kinds[kKindCount] = {
+        {0, 0, 0, 0, 0},                                              // 1 × 1 white, nearest (untextured)
+        {GL_RGBA8, GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE, 4, 4},  // wheel faces, knives, apples
+        {GL_RGBA8, GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE, 4, 48}, // atlas: power-of-two wide, not high
+        {GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE, 3, 5},                // pictures, any size
+        {GL_R8, GL_LINEAR, GL_CLAMP_TO_EDGE, 4, 4}};                  // glyph pages
+    GLuint textures[kKindCount] = {g.whiteTexture};
+    const std::vector<std::uint8_t> texels(4 * 48 * 4, 0);
+    for (int k = 1; k < kKindCount; ++k) {
+        const KindInfo& info = kinds[k];
+        glGenTextures(1, &textures[k]);
+        glBindTexture(GL_TEXTURE_2D, textures[k]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, k.format, 4, 4, 0, k.format == GL_R8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texels);
-        if (k.min == GL_LINEAR_MIPMAP_LINEAR) glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(k.min));
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(info.format), info.width, info.height, 0,
+                     info.format == GL_R8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        if (info.min == GL_LINEAR_MIPMAP_LINEAR) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(info.min));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(k.wrap));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(k.wrap));
-        textures.push_back(t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(info.wrap));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(info.wrap));
     }
     auto triangle = std::make_shared<engine::Mesh>();
     for (const Vec3& p : {Vec3(-1, -1, 0.5f), Vec3(1, -1, 0.5f), Vec3(-1, 1, 0.5f)}) {
@@ -393,14 +399,33 @@ void Renderer::Warm() {
     triangle->indices = {0, 1, 2};
     RenderStats stats;
     GpuMesh* mesh = g.Mesh(triangle, stats);
+    const UiVertex quad[3] = {{-1, -1, 0, 0, 255, 255, 255, 255}, {1, -1, 1, 0, 255, 255, 255, 255},
+                              {-1, 1, 0, 1, 255, 255, 255, 255}};
+    const float particle[3 * 9] = {-1, -1, 0.5f, -1, -1, 1, 1, 1, 1, 1, -1, 0.5f, 1, -1, 1, 1, 1, 1,
+                                   -1, 1,  0.5f, -1, 1,  1, 1, 1, 1};
+    const Mat4 identity(1.0f);
+    const glm::mat3 normal(1.0f);
+
+    // Every (program, state) the game's frames draw with: the world's materials (untextured,
+    // or with a clamped mipmapped texture) opaque (depth writes) and transparent (none), the
+    // background, the UI's modes with alpha blending, particles additive and alpha-blended.
+    // Face culling and the scissor are no part of a variant. A state drawn only elsewhere (a
+    // repeating texture, a picture as the background) is built at its first draw.
+    enum Program { kWorldProgram, kBackground, kUi, kParticles };
+    enum Blend { kOpaque, kAlpha, kAdditive, kPremultiplied };
+    struct State { Program program; int mode; Kind kind; Blend blend; bool depthTest, depthWrite; };
+    const State states[] = {
+        {kWorldProgram, 0, kWhite, kAlpha, true, true},      {kWorldProgram, 0, kWhite, kAlpha, true, false},
+        {kWorldProgram, 0, kClamp, kAlpha, true, true},      {kWorldProgram, 0, kClamp, kAlpha, true, false},
+        {kBackground, 0, kWhite, kOpaque, false, true},      {kUi, kUiSolid, kWhite, kAlpha, false, true},
+        {kUi, kUiRgba, kAtlas, kAlpha, false, true},         {kUi, kUiRgba, kPicture, kAlpha, false, true},
+        {kUi, kUiAlpha, kGlyphs, kAlpha, false, true},       {kParticles, 0, kWhite, kAdditive, true, false},
+        {kParticles, 0, kWhite, kPremultiplied, true, false}};
 
     glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer());
     glViewport(0, 0, 2, 2);
     glActiveTexture(GL_TEXTURE0);
     glDepthFunc(GL_LEQUAL);
-    const Mat4 identity(1.0f);
-    const glm::mat3 normal(1.0f);
-    // World: untextured (white) and wood, each opaque one-sided, opaque two-sided, transparent.
     glUseProgram(g.world.id);
     glUniformMatrix4fv(g.world.model, 1, GL_FALSE, &identity[0][0]);
     glUniformMatrix4fv(g.world.viewProj, 1, GL_FALSE, &identity[0][0]);
@@ -408,65 +433,56 @@ void Renderer::Warm() {
     glUniform1i(g.world.tex, 0);
     glUniform1i(g.world.hasTex, 1);
     glUniform1i(g.world.lit, 1);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(mesh->vao);
-    for (GLuint tex : {textures[0], textures[1]}) {
-        glBindTexture(GL_TEXTURE_2D, tex);
-        for (int state = 0; state < 3; ++state) {
-            if (state == 0) glEnable(GL_CULL_FACE);
-            else glDisable(GL_CULL_FACE);
-            glDepthMask(state == 2 ? GL_FALSE : GL_TRUE);
-            glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        }
+    glUseProgram(g.background.id);
+    glUniform2f(g.background.scale, 1.0f, 1.0f);
+    for (const UiProgram& p : g.ui) {
+        glUseProgram(p.id);
+        glUniform2f(p.scale, 1.0f, 1.0f);
+        if (p.tex >= 0) glUniform1i(p.tex, 0);
     }
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    // UI: the background (white, no blending), items with alpha blending (white, atlas,
-    // pictures, glyphs), the additive glow (white).
-    glUseProgram(g.ui.id);
-    glUniform2f(g.ui.scale, 1.0f, 1.0f);
-    glUniform1i(g.ui.tex, 0);
-    const UiVertex quad[3] = {{-1, -1, 0, 0, 255, 255, 255, 255}, {1, -1, 1, 0, 255, 255, 255, 255},
-                              {-1, 1, 0, 1, 255, 255, 255, 255}};
-    glBindVertexArray(g.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-    struct UiState { int mode; GLuint texture; bool blend; };
-    const UiState uiStates[] = {{0, textures[0], false}, {0, textures[0], true}, {0, textures[2], true},
-                                {0, textures[3], true},  {1, textures[4], true}, {2, textures[0], true}};
-    for (const UiState& st : uiStates) {
-        glBindTexture(GL_TEXTURE_2D, st.texture);
-        glUniform1i(g.ui.mode, st.mode);
-        if (st.blend) glEnable(GL_BLEND);
-        else glDisable(GL_BLEND);
-        if (st.mode == 2) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-    // Particles: additive and alpha-blended, with the depth test and no depth writes.
-    const float particle[3 * 9] = {-1, -1, 0.5f, -1, -1, 1, 1, 1, 1, 1, -1, 0.5f, 1, -1, 1, 1, 1, 1,
-                                   -1, 1,  0.5f, -1, 1,  1, 1, 1, 1};
     glUseProgram(g.particles.id);
     glUniformMatrix4fv(g.particles.viewProj, 1, GL_FALSE, &identity[0][0]);
-    glBindVertexArray(g.particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof particle, particle, GL_STREAM_DRAW);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    for (const bool additive : {true, false}) {
-        if (additive) glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-        else glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+    for (const State& st : states) {
+        if (st.depthTest) glEnable(GL_DEPTH_TEST);
+        else glDisable(GL_DEPTH_TEST);
+        glDepthMask(st.depthWrite ? GL_TRUE : GL_FALSE);
+        if (st.blend == kOpaque) glDisable(GL_BLEND);
+        else glEnable(GL_BLEND);
+        switch (st.blend) {
+            case kOpaque: break;
+            case kAlpha: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+            case kAdditive: glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE); break;
+            case kPremultiplied: glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        }
+        glBindTexture(GL_TEXTURE_2D, textures[st.kind]);
+        switch (st.program) {
+            case kWorldProgram:
+                glUseProgram(g.world.id);
+                glBindVertexArray(mesh->vao);
+                glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+                break;
+            case kBackground:
+            case kUi:
+                glUseProgram(st.program == kBackground ? g.background.id : g.ui[st.mode].id);
+                glBindVertexArray(g.uiVao);
+                glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+                glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                break;
+            case kParticles:
+                glUseProgram(g.particles.id);
+                glBindVertexArray(g.particleVao);
+                glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+                glBufferData(GL_ARRAY_BUFFER, sizeof particle, particle, GL_STREAM_DRAW);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                break;
+        }
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     glFinish();
-    glDeleteTextures(GLsizei(textures.size() - 1), textures.data() + 1);
+    glDeleteTextures(kKindCount - 1, textures + 1);
     triangle.reset();
     g.Sweep();
 }

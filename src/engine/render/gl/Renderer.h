@@ -11,6 +11,12 @@
 // format and resolved straight into that framebuffer at the end of the frame (one blit, no
 // copy); without it, straight into the framebuffer. A UI quad with neither a sprite nor a
 // picture draws a plain rectangle of its colour.
+//
+// Fragment work is what a software rasteriser spends a frame on, so every pixel runs only what
+// it needs: the gradient background and its glow are one pass with no texture; each UI mode
+// (textured, glyph coverage, plain colour) is a program of its own; a sprite whose texels are
+// all opaque white (the "white" fill), drawn no smaller than its texels, is drawn by its
+// colour alone, which is exactly what sampling it would give.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -27,9 +27,24 @@ struct ParticleProgram {
     GLuint id = 0;
     GLint viewProj;
 };
+/// What a UI program does with its texture; each mode is a program of its own, so that a
+/// software rasteriser runs only the work of the mode drawn (it would run every branch of a
+/// shader that chose by a uniform).
+enum UiMode : int {
+    kUiRgba = 0,    ///< texture colour × vertex colour
+    kUiAlpha = 1,   ///< single-channel texture as coverage (glyphs) × vertex colour
+    kUiSolid = 2,   ///< vertex colour alone: no texture, or a sprite whose texels are all white
+    kUiModeCount = 3
+};
 struct UiProgram {
     GLuint id = 0;
-    GLint scale, tex, mode;
+    GLint scale, tex;
+};
+/// The background in one pass: the vertical gradient of the vertex colours with the camera's
+/// glow (a soft round falloff, uv = offset from its centre in radii) added on top.
+struct BackgroundProgram {
+    GLuint id = 0;
+    GLint scale, glow;
 };
 
 struct GpuMesh {
@@ -50,7 +65,7 @@ struct UiVertex {
     std::uint8_t r, g, b, a;
 };
 
-/// A run of UI triangles drawn with one texture, mode and clip.
+/// A run of UI triangles drawn with one program (mode), texture and clip.
 struct UiBatch {
     GLuint texture;
     int mode;
@@ -69,7 +84,8 @@ struct UiRef {
 struct Renderer::Gpu {
     WorldProgram world;
     ParticleProgram particles;
-    UiProgram ui;
+    UiProgram ui[kUiModeCount];   ///< by UiMode
+    BackgroundProgram background;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::unordered_map<std::uint32_t, GLuint> pictures;
@@ -96,6 +112,10 @@ struct Renderer::Gpu {
     bool FrameInFlight() const;
     /// Two mip levels of a texture being uploaded (reused, so uploads stop allocating once warm).
     std::vector<std::uint8_t> mipScratch[2];
+    /// Per atlas sprite (by index in SpriteAtlas::sprites()): 1 when every texel of it and its
+    /// padding is opaque white, 0 when not, -1 not yet looked at; valid for atlasSolidVersion.
+    std::vector<std::int8_t> atlasSolid;
+    std::uint64_t atlasSolidVersion = 0;
     GlyphCache glyphs;
     // Multisampled target of the context framebuffer's colour format, resolved straight into
     // that framebuffer at the end of the frame.
@@ -126,7 +146,7 @@ struct Renderer::Gpu {
     void Release();
 };
 
-/// Builds the UI program and its streaming buffer (RendererUi.cpp).
+/// Builds the UI and background programs and their streaming buffer (RendererUi.cpp).
 void InitUiGpu(Renderer::Gpu& gpu);
 
 /// Brings the GPU copy of `atlas` up to date: everything when its image was made anew, else

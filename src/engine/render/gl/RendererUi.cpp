@@ -23,11 +23,6 @@ namespace engine {
 namespace {
 
 
-// Modes of the UI fragment shader.
-constexpr int kModeRgba = 0;    // texture colour × vertex colour
-constexpr int kModeAlpha = 1;   // single-channel texture as coverage (glyphs)
-constexpr int kModeGlow = 2;    // soft round falloff, uv = offset from the centre in radii
-
 const char* kUiVs = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -42,18 +37,46 @@ void main() {
 }
 )";
 
-const char* kUiFs = R"(#version 300 es
+// Fragment shaders by UiMode.
+const char* const kUiFs[kUiModeCount] = {
+    R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 uniform sampler2D uTex;
-uniform int uMode;
+void main() { fragColor = vColor * texture(uTex, vUv); }
+)",
+    R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() { fragColor = vColor * vec4(1.0, 1.0, 1.0, texture(uTex, vUv).r); }
+)",
+    R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)"};
+
+// The gradient is rounded to 8 bits as the framebuffer would store it, and the glow (uGlow:
+// its colour and alpha in 0..255) is added in 8-bit steps, as additive blending over a stored
+// gradient adds it: the same picture as a gradient pass with a blended glow pass over it.
+const char* kBackgroundFs = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform vec4 uGlow;
 void main() {
-    vec4 t = texture(uTex, vUv);
-    if (uMode == 1) t = vec4(1.0, 1.0, 1.0, t.r);
-    if (uMode == 2) { float f = 1.0 - smoothstep(0.0, 1.0, length(vUv)); t = vec4(1.0, 1.0, 1.0, f * f); }
-    fragColor = vColor * t;
+    float f = 1.0 - smoothstep(0.0, 1.0, length(vUv));
+    float a = floor(uGlow.a * f * f + 0.5);
+    vec3 glow = floor(uGlow.rgb * a / 255.0 + 0.5);
+    vec3 base = floor(vColor.rgb * 255.0 + 0.5);
+    fragColor = vec4(min(base + glow, 255.0) / 255.0, vColor.a);
 }
 )";
 
@@ -98,6 +121,47 @@ private:
     std::vector<UiBatch>& b_;
 };
 
+/// Whether every texel of `sprite` and of the padding around it is opaque white, so that
+/// sampling it anywhere at its full-size level gives exactly 1: such a quad is drawn with its
+/// vertex colour alone. Looked at once per sprite and atlas version.
+bool SolidWhite(Renderer::Gpu& g, const SpriteAtlas& atl, const AtlasSprite& sprite) {
+    if (g.atlasSolidVersion != atl.version() || g.atlasSolid.size() != atl.sprites().size()) {
+        g.atlasSolid.assign(atl.sprites().size(), -1);
+        g.atlasSolidVersion = atl.version();
+    }
+    std::int8_t& solid = g.atlasSolid[std::size_t(&sprite - atl.sprites().data())];
+    if (solid < 0) {
+        constexpr int kPad = SpriteAtlas::kPad;
+        const int x0 = std::max(0, sprite.x - kPad), y0 = std::max(0, sprite.y - kPad);
+        const int x1 = std::min(atl.width(), sprite.x + sprite.width + kPad);
+        const int y1 = std::min(atl.height(), sprite.y + sprite.height + kPad);
+        // An atlas whose image is not (or no longer) held on the CPU has nothing to look at.
+        solid = atl.pixels().size() >= std::size_t(atl.width()) * atl.height() * 4 ? 1 : 0;
+        for (int y = y0; y < y1 && solid; ++y) {
+            const std::uint8_t* row = atl.pixels().data() + (std::size_t(y) * atl.width() + x0) * 4;
+            solid = std::all_of(row, row + std::size_t(x1 - x0) * 4, [](std::uint8_t b) { return b == 255; });
+        }
+    }
+    return solid == 1;
+}
+
+/// Whether `q` shows any part of `sprite` smaller than its texels (pixels per texel below 1):
+/// then the atlas's smaller mip levels, where neighbours bleed in, are sampled.
+bool Minified(const UiQuad& q, const AtlasSprite& sprite, float pixelsPerUnit) {
+    const Vec2 size = q.rect.size * pixelsPerUnit;
+    const Vec2 texels(sprite.width, sprite.height);
+    if (q.sliced && sprite.border > 0) {
+        // The corners show `border` texels in b units, the middle the texels between them.
+        const float border = float(sprite.border);
+        const float b = std::min({border, q.rect.size.x * 0.5f, q.rect.size.y * 0.5f}) * pixelsPerUnit;
+        if (b < border) return true;
+        for (int axis = 0; axis < 2; ++axis)
+            if (size[axis] - 2 * b > 0 && size[axis] - 2 * b < texels[axis] - 2 * border) return true;
+        return false;
+    }
+    return size.x < texels.x || size.y < texels.y;
+}
+
 glm::ivec4 Scissor(const UiRect& clip, const CanvasMapping& map) {
     const float x0 = map.drawable.x * 0.5f + (clip.center.x - clip.size.x * 0.5f) * map.scale;
     const float y0 = map.drawable.y * 0.5f + (clip.center.y - clip.size.y * 0.5f) * map.scale;
@@ -109,10 +173,15 @@ glm::ivec4 Scissor(const UiRect& clip, const CanvasMapping& map) {
 }  // namespace
 
 void InitUiGpu(Renderer::Gpu& g) {
-    g.ui.id = BuildProgram(kUiVs, kUiFs);
-    g.ui.scale = glGetUniformLocation(g.ui.id, "uScale");
-    g.ui.tex = glGetUniformLocation(g.ui.id, "uTex");
-    g.ui.mode = glGetUniformLocation(g.ui.id, "uMode");
+    for (int mode = 0; mode < kUiModeCount; ++mode) {
+        UiProgram& p = g.ui[mode];
+        p.id = BuildProgram(kUiVs, kUiFs[mode]);
+        p.scale = glGetUniformLocation(p.id, "uScale");
+        p.tex = glGetUniformLocation(p.id, "uTex");
+    }
+    g.background.id = BuildProgram(kUiVs, kBackgroundFs);
+    g.background.scale = glGetUniformLocation(g.background.id, "uScale");
+    g.background.glow = glGetUniformLocation(g.background.id, "uGlow");
     glGenVertexArrays(1, &g.uiVao);
     glGenBuffers(1, &g.uiVbo);
     glBindVertexArray(g.uiVao);
@@ -229,54 +298,52 @@ void Renderer::DrawBackground(const Color& top, const Color& bottom, const Textu
     Gpu& g = *gpu_;
     const CanvasMapping map = canvas();
     const Vec2 h = map.visibleSize * 0.5f;
-    g.uiVerts.clear();
-    g.uiBatches.clear();
-    UiBuilder ui(g.uiVerts, g.uiBatches);
-    const GLuint tex = picture ? g.Texture(*picture, stats_) : g.whiteTexture;
-    ui.Use(tex, kModeRgba, false, {});
-    const auto v = [&](float x, float y, float uu, float vv, const Color& c) {
-        return UiVertex{x, y, uu, vv, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-    };
-    // Cover the screen: a picture keeps its aspect and is cropped.
+    const bool hasGlow = !picture && glow && glow->glowColor.a > 0 && glow->glowRadius > 0;
+    Vec2 centre(0);
+    float r = 1;
+    if (hasGlow) {
+        centre = Vec2((glow->glowCenter.x - 0.5f) * map.visibleSize.x, (glow->glowCenter.y - 0.5f) * map.visibleSize.y);
+        r = glow->glowRadius * map.visibleSize.y;
+    }
+    // Cover the screen: a picture keeps its aspect and is cropped. Without one, uv is the
+    // offset from the glow's centre in radii.
     Vec2 uv0(0), uv1(1);
     if (picture && (*picture)->width() > 0) {
         const float pa = float((*picture)->width()) / float((*picture)->height()), sa = h.x / h.y;
         if (pa > sa) { const float k = sa / pa; uv0.x = 0.5f - k * 0.5f; uv1.x = 0.5f + k * 0.5f; }
         else { const float k = pa / sa; uv0.y = 0.5f - k * 0.5f; uv1.y = 0.5f + k * 0.5f; }
+    } else {
+        uv0 = Vec2(-h.x - centre.x, h.y - centre.y) / r;
+        uv1 = Vec2(h.x - centre.x, -h.y - centre.y) / r;
     }
-    ui.Tri(v(-h.x, h.y, uv0.x, uv0.y, top), v(h.x, h.y, uv1.x, uv0.y, top), v(h.x, -h.y, uv1.x, uv1.y, bottom));
-    ui.Tri(v(-h.x, h.y, uv0.x, uv0.y, top), v(h.x, -h.y, uv1.x, uv1.y, bottom), v(-h.x, -h.y, uv0.x, uv1.y, bottom));
+    const auto v = [&](float x, float y, float uu, float vv, const Color& c) {
+        return UiVertex{x, y, uu, vv, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    };
+    const UiVertex quad[6] = {v(-h.x, h.y, uv0.x, uv0.y, top),    v(h.x, h.y, uv1.x, uv0.y, top),
+                              v(h.x, -h.y, uv1.x, uv1.y, bottom), v(-h.x, h.y, uv0.x, uv0.y, top),
+                              v(h.x, -h.y, uv1.x, uv1.y, bottom), v(-h.x, -h.y, uv0.x, uv1.y, bottom)};
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    glUseProgram(g.ui.id);
-    glUniform2f(g.ui.scale, 2.0f * map.scale / map.drawable.x, 2.0f * map.scale / map.drawable.y);
-    glUniform1i(g.ui.tex, 0);
-    glUniform1i(g.ui.mode, kModeRgba);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    const Vec2 scale(2.0f * map.scale / map.drawable.x, 2.0f * map.scale / map.drawable.y);
+    if (picture) {
+        const UiProgram& p = g.ui[kUiRgba];
+        glUseProgram(p.id);
+        glUniform2f(p.scale, scale.x, scale.y);
+        glUniform1i(p.tex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, g.Texture(*picture, stats_));
+    } else {
+        glUseProgram(g.background.id);
+        glUniform2f(g.background.scale, scale.x, scale.y);
+        const Color c = hasGlow ? glow->glowColor : Color(0, 0, 0, 0);
+        glUniform4f(g.background.glow, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    }
     glBindVertexArray(g.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
-    FillBuffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiVerts.size() * sizeof(UiVertex)), g.uiVerts.data(),
-                 GL_STREAM_DRAW);
+    FillBuffer(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++stats_.drawCalls;
     stats_.triangles += 2;
-    if (glow && glow->glowColor.a > 0 && glow->glowRadius > 0) {
-        const Color& c = glow->glowColor;
-        const Vec2 centre((glow->glowCenter.x - 0.5f) * map.visibleSize.x, (glow->glowCenter.y - 0.5f) * map.visibleSize.y);
-        const float r = glow->glowRadius * map.visibleSize.y;
-        const auto gv = [&](float x, float y) {
-            return UiVertex{x, y, (x - centre.x) / r, (y - centre.y) / r, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-        };
-        const UiVertex q[6] = {gv(-h.x, h.y), gv(h.x, h.y), gv(h.x, -h.y), gv(-h.x, h.y), gv(h.x, -h.y), gv(-h.x, -h.y)};
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        glUniform1i(g.ui.mode, kModeGlow);
-        FillBuffer(GL_ARRAY_BUFFER, sizeof q, q, GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        ++stats_.drawCalls;
-        stats_.triangles += 2;
-    }
     glBindVertexArray(0);
 }
 
@@ -306,7 +373,8 @@ void Renderer::DrawUi(const UiDrawList& list) {
     for (const UiRef& ref : order) {
         if (!ref.text) {
             const UiQuad& q = list.quads[ref.index];
-            GLuint tex = g.whiteTexture;
+            GLuint tex = 0;
+            int mode = kUiSolid;
             Vec2 uvMin(0), uvMax(1);
             int border = 0;
             Vec2 atlasSize(1);
@@ -334,19 +402,23 @@ void Renderer::DrawUi(const UiDrawList& list) {
                     ++stats_.textureUploads;
                 }
                 tex = id;
+                mode = kUiRgba;
             } else if (!q.sprite.empty()) {
                 const AtlasSprite* s = atl.Find(q.sprite);
                 if (!s || !g.atlasTexture) {
                     if (warned.insert(q.sprite).second) Log::Warn(fmt::format("Render: unknown sprite \"{}\"", q.sprite));
                     continue;
                 }
-                tex = g.atlasTexture;
                 uvMin = s->uvMin;
                 uvMax = s->uvMax;
                 border = s->border;
                 atlasSize = Vec2(atl.width(), atl.height());
+                if (!SolidWhite(g, atl, *s) || Minified(q, *s, map.scale)) {
+                    tex = g.atlasTexture;
+                    mode = kUiRgba;
+                }
             }
-            ui.Use(tex, kModeRgba, q.clip, q.clip ? Scissor(q.clipRect, map) : glm::ivec4(0));
+            ui.Use(tex, mode, q.clip, q.clip ? Scissor(q.clipRect, map) : glm::ivec4(0));
             const float rad = Rad(q.rotationDegrees);
             const float cs = std::cos(rad), sn = std::sin(rad);
             const Vec2 h = q.rect.size * 0.5f;
@@ -438,7 +510,7 @@ void Renderer::DrawUi(const UiDrawList& list) {
             for (const LaidGlyph& lg : layout.glyphs) {
                 const CachedGlyph& cg = g.glyphs.Get(lg, px, blur, stats_.glyphsRasterized);
                 if (cg.page < 0) continue;
-                ui.Use(g.glyphs.PageTexture(cg.page), kModeAlpha, t.clip, scissor);
+                ui.Use(g.glyphs.PageTexture(cg.page), kUiAlpha, t.clip, scissor);
                 const float x0 = lineStart(lg.line) + lg.x + cg.offsetX;
                 const float y0 = -blockTop + lg.line * layout.lineHeight + cg.offsetY;
                 const Vec2 p0(x0 * inv + offsetCanvas.x, -(y0 + cg.height) * inv + offsetCanvas.y);
@@ -468,9 +540,12 @@ void Renderer::DrawUi(const UiDrawList& list) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(g.ui.id);
-    glUniform2f(g.ui.scale, 2.0f * map.scale / map.drawable.x, 2.0f * map.scale / map.drawable.y);
-    glUniform1i(g.ui.tex, 0);
+    for (const UiProgram& p : g.ui) {
+        glUseProgram(p.id);
+        glUniform2f(p.scale, 2.0f * map.scale / map.drawable.x, 2.0f * map.scale / map.drawable.y);
+        if (p.tex >= 0) glUniform1i(p.tex, 0);
+    }
+    int program = -1;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(g.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
@@ -484,8 +559,11 @@ void Renderer::DrawUi(const UiDrawList& list) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, b.texture);
-        glUniform1i(g.ui.mode, b.mode);
+        if (b.mode != program) {
+            program = b.mode;
+            glUseProgram(g.ui[program].id);
+        }
+        if (b.mode != kUiSolid) glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         ++stats_.drawCalls;
         stats_.triangles += static_cast<int>(b.count / 3);
