@@ -384,7 +384,13 @@ void Renderer::Warm() {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(info.format), info.width, info.height, 0,
                      info.format == GL_R8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        if (info.min == GL_LINEAR_MIPMAP_LINEAR) glGenerateMipmap(GL_TEXTURE_2D);
+        // Every level is given, as the real uploads do: glGenerateMipmap would make the driver
+        // build its own blit shaders first, most of this warm-up's time on a software rasteriser.
+        if (info.min == GL_LINEAR_MIPMAP_LINEAR)
+            for (int level = 1, w = info.width, h = info.height; w > 1 || h > 1; ++level) {
+                w = std::max(1, w / 2), h = std::max(1, h / 2);
+                glTexImage2D(GL_TEXTURE_2D, level, GLint(info.format), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(info.min));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(info.wrap));
