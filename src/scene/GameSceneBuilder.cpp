@@ -223,8 +223,10 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
     if (key) {
         engine::ArtCache* cache = assets.artCache.get();
         whenBaked = [cache, key, &atlas, then = std::move(whenBaked)] {
-            cache->StoreInBackground("atlas", key, atlas.Save());
+            // Sealed first: the writer then shares the finished image instead of this frame
+            // copying all of it.
             atlas.Seal();
+            cache->StoreInBackground("atlas", key, atlas.SaveLater());
             if (then) then();
         };
     }

@@ -32,13 +32,20 @@ void SpriteAtlas::SetLayoutOnly(bool layoutOnly) {
 }
 
 void SpriteAtlas::Seal() {
+    if (!sealed_) sealedPixels_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels_));
+    pixels_.clear();
     sealed_ = true;
     ++version_;
 }
 
 void SpriteAtlas::ReleasePixels() {
     assert(sealed_ && "only a sealed atlas can do without its pixels");
-    std::vector<std::uint8_t>().swap(pixels_);
+    sealedPixels_ = std::make_shared<const std::vector<std::uint8_t>>();
+}
+
+void SpriteAtlas::Unseal() {
+    sealed_ = false;
+    sealedPixels_.reset();
 }
 
 void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
@@ -124,7 +131,7 @@ void SpriteAtlas::Build() {
         sprites_.push_back(MakeSprite(p.name, pos[k][0], pos[k][1], p.w, p.h, p.border));
     }
     pending_.clear();
-    sealed_ = false;
+    Unseal();
     std::sort(sprites_.begin(), sprites_.end(), [](const AtlasSprite& a, const AtlasSprite& b) { return a.name < b.name; });
     ++version_;
     imageVersion_ = version_;
@@ -231,10 +238,9 @@ constexpr std::uint32_t kMaxSide = 16384, kMaxSprites = 65536, kMaxName = 1024;
 
 }  // namespace
 
-std::vector<std::uint8_t> SpriteAtlas::Save() const {
-    assert((layoutOnly_ || !pixels_.empty()) && "Save of an atlas whose pixels were released");
+std::vector<std::uint8_t> SpriteAtlas::SaveHeader() const {
     std::vector<std::uint8_t> out;
-    out.reserve(pixels_.size() + sprites_.size() * 48 + 12);
+    out.reserve(pixels().size() + sprites_.size() * 48 + 12);
     PutU32(out, std::uint32_t(width_));
     PutU32(out, std::uint32_t(height_));
     PutU32(out, std::uint32_t(sprites_.size()));
@@ -243,8 +249,23 @@ std::vector<std::uint8_t> SpriteAtlas::Save() const {
         out.insert(out.end(), s.name.begin(), s.name.end());
         for (const int v : {s.x, s.y, s.width, s.height, s.border}) PutU32(out, std::uint32_t(v));
     }
-    out.insert(out.end(), pixels_.begin(), pixels_.end());
     return out;
+}
+
+std::vector<std::uint8_t> SpriteAtlas::Save() const {
+    assert((layoutOnly_ || !pixels().empty()) && "Save of an atlas whose pixels were released");
+    std::vector<std::uint8_t> out = SaveHeader();
+    out.insert(out.end(), pixels().begin(), pixels().end());
+    return out;
+}
+
+std::function<std::vector<std::uint8_t>()> SpriteAtlas::SaveLater() const {
+    assert(sealed_ && "SaveLater shares the pixels of a sealed atlas only");
+    assert((layoutOnly_ || !sealedPixels_->empty()) && "SaveLater of an atlas whose pixels were released");
+    return [header = SaveHeader(), image = sealedPixels_]() mutable {
+        header.insert(header.end(), image->begin(), image->end());
+        return std::move(header);
+    };
 }
 
 bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
@@ -283,7 +304,7 @@ bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
     bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(r.at));
     pixels_ = std::move(bytes);
     if (layoutOnly_) std::vector<std::uint8_t>().swap(pixels_);
-    sealed_ = false;
+    Unseal();
     sprites_ = std::move(sprites);
     pending_.clear();
     room_.clear();

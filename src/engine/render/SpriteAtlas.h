@@ -7,6 +7,7 @@
 // (changesSince). Main thread only.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ public:
     std::uint64_t PendingLayoutHash() const;
     /// The atlas as built (size, sprites, pixels), as bytes to keep in the art cache.
     std::vector<std::uint8_t> Save() const;
+    /// What Save gives, made later by the returned function on any thread: a sealed atlas's
+    /// pixels no longer change, so the function shares them instead of copying them now (it
+    /// keeps them alive after ReleasePixels). Only for a sealed atlas that still has its pixels.
+    std::function<std::vector<std::uint8_t>()> SaveLater() const;
     /// Replaces the atlas with one Saved before and drops what was added and not built, as if
     /// Build had painted it. False (and nothing changed) when `bytes` are not a whole,
     /// consistent atlas: at most 16384 pixels a side, 65536 sprites with names of at most 1024
@@ -60,7 +65,7 @@ public:
     const AtlasSprite* Find(std::string_view name) const;
     /// Every sprite, sorted by name.
     const std::vector<AtlasSprite>& sprites() const { return sprites_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const { return sealed_ ? *sealedPixels_ : pixels_; }
     int width() const { return width_; }
     int height() const { return height_; }
     /// Bumped by every change (Build, Append).
@@ -103,9 +108,15 @@ private:
     void Blit(const std::uint8_t* rgba, int w, int h, int x, int y);
     AtlasSprite MakeSprite(std::string name, int x, int y, int w, int h, int border) const;
     void Grow();
+    /// Back to a changeable atlas (Build and Load start over).
+    void Unseal();
+    /// Size, sprites and their places: Save without the pixels.
+    std::vector<std::uint8_t> SaveHeader() const;
     std::vector<Pending> pending_;
     std::vector<AtlasSprite> sprites_;   ///< sorted by name
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t> pixels_;   ///< the image while it may change (empty once sealed)
+    /// The image of a sealed atlas, shared with saves still being made; never null while sealed.
+    std::shared_ptr<const std::vector<std::uint8_t>> sealedPixels_;
     std::vector<Room> room_;             ///< reserved room not yet taken
     std::vector<Change> changes_;
     int width_ = 0, height_ = 0;

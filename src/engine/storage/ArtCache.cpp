@@ -129,4 +129,9 @@ void ArtCache::StoreInBackground(std::string name, std::uint64_t key, std::vecto
     writers_.emplace_back([this, name = std::move(name), key, payload = std::move(payload)] { Store(name, key, payload); });
 }
 
+void ArtCache::StoreInBackground(std::string name, std::uint64_t key, std::function<std::vector<std::uint8_t>()> make) {
+    if (dir_.empty() || !make) return;
+    writers_.emplace_back([this, name = std::move(name), key, make = std::move(make)] { Store(name, key, make()); });
+}
+
 }  // namespace engine

@@ -15,6 +15,7 @@
 // is for the main thread: it writes on a thread of its own, which the destructor waits for.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ public:
     bool Store(std::string_view name, std::uint64_t key, const std::vector<std::uint8_t>& payload) const;
     /// As Store, on a thread of its own. Main thread only.
     void StoreInBackground(std::string name, std::uint64_t key, std::vector<std::uint8_t> payload);
+    /// As StoreInBackground, with the payload made by `make` on the writing thread (for payloads
+    /// large enough that even copying them would cost the main thread a frame).
+    void StoreInBackground(std::string name, std::uint64_t key, std::function<std::vector<std::uint8_t>()> make);
 
     const std::filesystem::path& dir() const { return dir_; }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "RenderTestSupport.h"
@@ -188,6 +189,21 @@ TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
     EXPECT_EQ(late->uvMin, atlas.Find("late")->uvMin);
     loaded.Append("later", 16, 48, icon.data());   // and it keeps growing from there
     EXPECT_NE(loaded.Find("later"), nullptr);
+
+    // A sealed atlas saves later, on another thread, the same bytes, even once the renderer
+    // has released its pixels; a Load afterwards makes it changeable again.
+    atlas.Seal();
+    EXPECT_EQ(atlas.pixels(), std::vector<std::uint8_t>(saved.end() - std::ptrdiff_t(atlas.pixels().size()), saved.end()));
+    auto later = atlas.SaveLater();
+    atlas.ReleasePixels();
+    EXPECT_TRUE(atlas.pixels().empty());
+    std::vector<std::uint8_t> madeLater;
+    std::thread([&] { madeLater = later(); }).join();
+    EXPECT_EQ(madeLater, saved);
+    ASSERT_TRUE(atlas.Load(std::vector<std::uint8_t>(saved)));
+    EXPECT_FALSE(atlas.sealed());
+    atlas.Append("after", 16, 48, icon.data());
+    EXPECT_NE(atlas.Find("after"), nullptr);
 
     struct Case { const char* what; std::vector<std::uint8_t> bytes; };
     std::vector<Case> cases = {{"empty", {}}, {"cut short", {saved.begin(), saved.end() - 1}}};
