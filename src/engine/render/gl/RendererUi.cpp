@@ -289,6 +289,9 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
     g.atlasImageVersion = atl.imageVersion();
     // Nothing more will change: the GPU copy is all that is drawn from.
     if (atl.sealed()) {
+        // Which sprites are plain white shows only in the pixels: look at every one while they
+        // are still here (the answers hold for this atlas version, which the release keeps).
+        for (const AtlasSprite& s : atl.sprites()) SolidWhite(g, atl, s);
         atl.ReleasePixels();
         g.atlasMips.clear();
     }
