@@ -62,6 +62,13 @@ void AtlasMips::Release() {
     width_ = height_ = levels_ = 0;
 }
 
+std::size_t AtlasMips::heldBytes() const {
+    std::size_t bytes = 0;
+    for (int level = kKeptFrom; level < levels_; ++level) bytes += std::size_t(LevelSize(level).w) * LevelSize(level).h * 4;
+    for (const auto& s : scratch_) bytes += s.capacity();
+    return bytes;
+}
+
 AtlasMips::Size AtlasMips::LevelSize(int level) const {
     return {std::max(1, width_ >> level), std::max(1, height_ >> level)};
 }

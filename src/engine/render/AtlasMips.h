@@ -42,6 +42,8 @@ public:
     void Release();
     /// Mip levels of the image, counting level 0 (1 for a 1 × 1 image).
     int levels() const { return levels_; }
+    /// Bytes held between updates: the kept levels and the scratch of the last band.
+    std::size_t heldBytes() const;
 
     /// After the rectangles `changed` of level 0 (`image`, width × height × 4 bytes, row 0 at
     /// the top) changed, hands `upload` the texels at every level from 1 that may have changed
