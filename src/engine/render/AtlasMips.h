@@ -3,7 +3,7 @@
 // rectangles of its level 0 change, worked out without holding the large levels. Levels 1 to
 // kKeptFrom - 1 (a third of the whole image's size together) are averaged afresh from level 0
 // for each change, over the change and the few texels round it that their averages reach; only
-// the small levels from kKeptFrom on (under 2 % of the image) are kept between changes. Every
+// the small levels from kKeptFrom on (about 2 % of the image) are kept between changes. Every
 // texel handed out is exactly what averaging the whole chain from level 0 gives, so the GPU
 // copy a caller keeps up to date from them never differs from a chain built whole. No GL here;
 // any one thread at a time.
