@@ -92,31 +92,60 @@ ArtCache::~ArtCache() {
 
 std::filesystem::path ArtCache::File(std::string_view name) const { return dir_ / (std::string(name) + ".bake"); }
 
-std::optional<std::vector<std::uint8_t>> ArtCache::Read(std::string_view name, std::uint64_t key) const {
-    if (dir_.empty()) return std::nullopt;
+bool ArtCache::Open(std::string_view name, std::uint64_t key, std::ifstream& in, std::uint64_t& size,
+                    std::uint64_t& hash) const {
+    if (dir_.empty()) return false;
     const std::filesystem::path path = File(name);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    in.open(path, std::ios::binary);
+    if (!in) return false;
     std::uint8_t header[kHeader];
     std::error_code ec;
     const std::uint64_t fileSize = std::filesystem::file_size(path, ec);
     if (ec || !in.read(reinterpret_cast<char*>(header), kHeader) || std::memcmp(header, kMagic, 8) != 0) {
         Log::Warn(fmt::format("Art cache: {} is not a bake file; baking again", path.string()));
-        return std::nullopt;
+        return false;
     }
-    if (GetU64(header + 8) != key) return std::nullopt;   // made from other art: stale
-    const std::uint64_t size = GetU64(header + 16), hash = GetU64(header + 24);
+    if (GetU64(header + 8) != key) return false;   // made from other art: stale
+    size = GetU64(header + 16);
+    hash = GetU64(header + 24);
     if (size > kMaxPayload || fileSize != kHeader + size) {
         Log::Warn(fmt::format("Art cache: {} has the wrong size; baking again", path.string()));
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> ArtCache::Read(std::string_view name, std::uint64_t key) const {
+    std::ifstream in;
+    std::uint64_t size = 0, hash = 0;
+    if (!Open(name, key, in, size, hash)) return std::nullopt;
     std::vector<std::uint8_t> payload(size);
     if (!in.read(reinterpret_cast<char*>(payload.data()), std::streamsize(size)) ||
         HashBytes(payload.data(), payload.size()) != hash) {
-        Log::Warn(fmt::format("Art cache: {} is damaged; baking again", path.string()));
+        Log::Warn(fmt::format("Art cache: {} is damaged; baking again", File(name).string()));
         return std::nullopt;
     }
     return payload;
+}
+
+std::optional<std::uint64_t> ArtCache::PayloadSize(std::string_view name, std::uint64_t key) const {
+    std::ifstream in;
+    std::uint64_t size = 0, hash = 0;
+    if (!Open(name, key, in, size, hash)) return std::nullopt;
+    // Hashed as it is read, through a small buffer: nothing the size of the payload is held.
+    ByteHasher hasher;
+    std::vector<char> buffer(std::size_t(std::min<std::uint64_t>(size, 64 * 1024)));
+    for (std::uint64_t left = size; left > 0;) {
+        const std::size_t chunk = std::size_t(std::min<std::uint64_t>(left, buffer.size()));
+        if (!in.read(buffer.data(), std::streamsize(chunk))) break;
+        hasher.Add(buffer.data(), chunk);
+        left -= chunk;
+    }
+    if (!in || hasher.Value() != hash) {
+        Log::Warn(fmt::format("Art cache: {} is damaged; baking again", File(name).string()));
+        return std::nullopt;
+    }
+    return size;
 }
 
 bool ArtCache::Store(std::string_view name, std::uint64_t key, const std::vector<std::uint8_t>& payload) const {

@@ -15,6 +15,7 @@
 // is for the main thread: it writes on a thread of its own, which the destructor waits for.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -65,6 +66,9 @@ public:
     /// The payload stored under `name` with `key`, or nothing when there is none, it was made
     /// from something else (another key) or the file is damaged (logged).
     std::optional<std::vector<std::uint8_t>> Read(std::string_view name, std::uint64_t key) const;
+    /// The size of the payload Read would give (nothing when it would give nothing), found out
+    /// without holding the payload: it is read and checked through a small buffer.
+    std::optional<std::uint64_t> PayloadSize(std::string_view name, std::uint64_t key) const;
     /// Stores `payload` under `name` and `key`, replacing what was there. False (logged) when it
     /// cannot be written; the game goes on without it.
     bool Store(std::string_view name, std::uint64_t key, const std::vector<std::uint8_t>& payload) const;
@@ -81,6 +85,10 @@ public:
 
 private:
     std::filesystem::path File(std::string_view name) const;
+    /// Opens `name`'s file and checks its header against `key` and the file's size; `in` is
+    /// left at the payload, `size` and `hash` are the header's. False (logged when damaged)
+    /// for no entry, a stale one or a damaged header.
+    bool Open(std::string_view name, std::uint64_t key, std::ifstream& in, std::uint64_t& size, std::uint64_t& hash) const;
     std::filesystem::path dir_;
     std::vector<std::thread> writers_;
 };

@@ -202,10 +202,9 @@ engine::TexturePtr WheelArtLibrary::CachedFace(const WheelLook& look) const {
 }
 
 bool WheelArtLibrary::HasCachedFace(const WheelLook& look) const {
-    const int size = settings_.textureSize;
-    if (!cache_) return false;
-    const auto bytes = cache_->Read(FaceCacheName(look.id, size), cacheKey_);
-    return bytes && bytes->size() == std::size_t(size) * std::size_t(size) * 4;
+    // Checked without reading the picture in: the painters ask this of every face at start-up.
+    const std::uint64_t size = std::uint64_t(settings_.textureSize);
+    return cache_ && cache_->PayloadSize(FaceCacheName(look.id, settings_.textureSize), cacheKey_) == size * size * 4;
 }
 
 bool WheelArtLibrary::StoreFace(const WheelLook& look, const engine::Texture& face, bool background) const {

@@ -30,7 +30,10 @@ TEST(ArtCache, StoredArtReadsBackOnlyUnderItsKey) {
     }   // waits for the background write
     ArtCache cache(dir / "art");
     EXPECT_EQ(cache.Read("atlas", 1), payload);
+    EXPECT_EQ(cache.PayloadSize("atlas", 1), payload.size());
     EXPECT_FALSE(cache.Read("atlas", 2).has_value()) << "made from other art: stale";
+    EXPECT_FALSE(cache.PayloadSize("atlas", 2).has_value());
+    EXPECT_FALSE(cache.PayloadSize("none", 1).has_value());
     EXPECT_EQ(cache.Read("face-3", 2), (std::vector<std::uint8_t>{1, 2, 3}));
     // Storing again replaces it.
     ASSERT_TRUE(cache.Store("atlas", 2, {9}));
@@ -73,6 +76,7 @@ TEST(ArtCache, DamagedFilesAreNeverTrusted) {
         engine::LogCapture log;
         EXPECT_FALSE(cache.Read("atlas", 5).has_value()) << c.what;
         EXPECT_TRUE(log.Contains(c.logged)) << c.what;
+        EXPECT_FALSE(cache.PayloadSize("atlas", 5).has_value()) << c.what << ": checked without reading it in";
     }
 }
 
