@@ -274,8 +274,11 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     scene.AddSystem(std::make_unique<engine::UiSystem>(scene));
     // Background painting: the knife icons, then or alongside them the boss looks' faces, so
     // that a boss wheel met in a run only uploads its face. Together they keep at most the
-    // machine's spare cores busy; with a single spare core the faces wait for the icons.
-    const int workers = engine::WorkerThreads(6);
+    // machine's spare cores busy; with a single spare core the faces wait for the icons. Two
+    // icon painters stay ahead of the atlas, which takes IconBaker::kIconsPerFrame icons a
+    // frame; more would finish no sooner and each holds its own masks (over a MiB) while it
+    // paints.
+    const int workers = engine::WorkerThreads(3);
     const int faceWorkers = workers >= 3 ? workers / 3 : workers == 2 ? 1 : 0;
     std::vector<int> bossLooks;
     for (int id : lookIds)
