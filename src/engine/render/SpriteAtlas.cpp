@@ -32,7 +32,11 @@ void SpriteAtlas::SetLayoutOnly(bool layoutOnly) {
 }
 
 void SpriteAtlas::Seal() {
-    if (!sealed_) sealedPixels_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels_));
+    if (!sealed_) {
+        auto image = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels_));
+        sealedView_ = std::span<const std::uint8_t>(*image);
+        sealedOwner_ = std::move(image);
+    }
     pixels_.clear();
     sealed_ = true;
     ++version_;
@@ -40,13 +44,28 @@ void SpriteAtlas::Seal() {
 
 void SpriteAtlas::ReleasePixels() {
     assert(sealed_ && "only a sealed atlas can do without its pixels");
-    sealedPixels_ = std::make_shared<const std::vector<std::uint8_t>>();
+    if (mips_.valid()) mips_.get();
+    sealedOwner_.reset();
+    sealedView_ = {};
 }
 
 void SpriteAtlas::Unseal() {
     sealed_ = false;
-    sealedPixels_.reset();
+    sealedOwner_.reset();
+    sealedView_ = {};
+    if (mips_.valid()) mips_.get();
 }
+
+std::vector<TexelRect> SpriteAtlas::SpriteRects() const {
+    std::vector<TexelRect> rects;
+    rects.reserve(sprites_.size());
+    for (const AtlasSprite& s : sprites_)
+        rects.push_back({s.x - kPad, s.y - kPad, s.x + s.width + kPad - 1, s.y + s.height + kPad - 1});
+    MergeTouching(rects);
+    return rects;
+}
+
+std::shared_ptr<MipChain> SpriteAtlas::TakeMips() { return mips_.valid() ? mips_.get() : nullptr; }
 
 void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
     if (layoutOnly_) return;
@@ -211,7 +230,7 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 /// Reads little-endian integers and names from a byte range, failing (and staying failed) at
 /// the first read past its end.
 struct ByteReader {
-    const std::vector<std::uint8_t>& bytes;
+    std::span<const std::uint8_t> bytes;
     std::size_t at = 0;
     bool ok = true;
     std::uint32_t U32() {
@@ -261,21 +280,22 @@ std::vector<std::uint8_t> SpriteAtlas::Save() const {
 
 std::function<std::vector<std::uint8_t>()> SpriteAtlas::SaveLater() const {
     assert(sealed_ && "SaveLater shares the pixels of a sealed atlas only");
-    assert((layoutOnly_ || !sealedPixels_->empty()) && "SaveLater of an atlas whose pixels were released");
-    return [header = SaveHeader(), image = sealedPixels_]() mutable {
-        header.insert(header.end(), image->begin(), image->end());
+    assert((layoutOnly_ || !sealedView_.empty()) && "SaveLater of an atlas whose pixels were released");
+    return [header = SaveHeader(), owner = sealedOwner_, image = sealedView_]() mutable {
+        header.insert(header.end(), image.begin(), image.end());
         return std::move(header);
     };
 }
 
-bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
+bool SpriteAtlas::Parse(std::span<const std::uint8_t> bytes, std::vector<AtlasSprite>& sprites, int& used,
+                        std::size_t& pixelsAt) {
     ByteReader r{bytes};
     const std::uint32_t width = r.U32(), height = r.U32(), count = r.U32();
     if (!r.ok || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || count > kMaxSprites) return false;
-    std::vector<AtlasSprite> sprites;
+    sprites.clear();
     sprites.reserve(count);
     const int w = int(width), h = int(height);
-    int used = 0;
+    used = 0;
     const int oldWidth = width_, oldHeight = height_;
     width_ = w;   // MakeSprite's uvs; restored below on failure
     height_ = h;
@@ -299,12 +319,11 @@ bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
         height_ = oldHeight;
         return false;
     }
-    // The pixels are the bytes' tail: move them to the front and take the buffer (a copy of a
-    // large atlas would double the memory it needs for a moment).
-    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(r.at));
-    pixels_ = std::move(bytes);
-    if (layoutOnly_) std::vector<std::uint8_t>().swap(pixels_);
-    Unseal();
+    pixelsAt = r.at;
+    return true;
+}
+
+void SpriteAtlas::Adopt(std::vector<AtlasSprite>&& sprites, int used) {
     sprites_ = std::move(sprites);
     pending_.clear();
     room_.clear();
@@ -313,6 +332,48 @@ bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
     shelfX_ = shelfY_ = shelfH_ = 0;
     ++version_;
     imageVersion_ = version_;
+}
+
+bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
+    std::vector<AtlasSprite> sprites;
+    int used = 0;
+    std::size_t at = 0;
+    if (!Parse(bytes, sprites, used, at)) return false;
+    // The pixels are the bytes' tail: move them to the front and take the buffer (a copy of a
+    // large atlas would double the memory it needs for a moment).
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(at));
+    pixels_ = std::move(bytes);
+    if (layoutOnly_) std::vector<std::uint8_t>().swap(pixels_);
+    Unseal();
+    Adopt(std::move(sprites), used);
+    return true;
+}
+
+bool SpriteAtlas::LoadSealed(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes) {
+    std::vector<AtlasSprite> sprites;
+    int used = 0;
+    std::size_t at = 0;
+    if (!owner || !Parse(bytes, sprites, used, at)) return false;
+    std::vector<std::uint8_t>().swap(pixels_);
+    sealed_ = true;
+    if (mips_.valid()) mips_.get();
+    if (!layoutOnly_) {
+        sealedOwner_ = std::move(owner);
+        sealedView_ = bytes.subspan(at);
+    } else {
+        sealedOwner_.reset();
+        sealedView_ = {};
+    }
+    Adopt(std::move(sprites), used);
+    if (!layoutOnly_) {
+        // Averaged while the rest of the game is set up, so that the upload only copies.
+        mips_ = std::async(std::launch::async, [image = sealedView_, keep = sealedOwner_, w = width_, h = height_,
+                                                rects = SpriteRects()] {
+            auto chain = std::make_shared<MipChain>(w, h);
+            chain->Update(image.data(), rects);
+            return chain;
+        });
+    }
     return true;
 }
 

@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -44,6 +46,17 @@ public:
     /// The payload stored under `name` with `key`, or nothing when there is none, it was made
     /// from something else (another key) or the file is damaged (logged).
     std::optional<std::vector<std::uint8_t>> Read(std::string_view name, std::uint64_t key) const;
+    /// A payload read in place: the entry's file mapped into memory, read-only, with nothing
+    /// copied or zero-filled (for payloads of many MiB). `owner` keeps `payload` readable;
+    /// dropping the last copy unmaps it.
+    struct Mapped {
+        std::shared_ptr<const void> owner;
+        std::span<const std::uint8_t> payload;
+    };
+    /// As Read, checked the same way (key, size, hash), without the copy. The store replaces
+    /// entries by renaming a new file over the old one, so a mapped entry never changes under
+    /// its reader.
+    std::optional<Mapped> Map(std::string_view name, std::uint64_t key) const;
     /// Stores `payload` under `name` and `key`, replacing what was there. False (logged) when it
     /// cannot be written; the game goes on without it.
     bool Store(std::string_view name, std::uint64_t key, const std::vector<std::uint8_t>& payload) const;

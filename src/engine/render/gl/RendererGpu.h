@@ -11,6 +11,7 @@
 
 #include "engine/render/FontLibrary.h"   // TextLayoutResult
 #include "engine/render/Mesh.h"
+#include "engine/render/MipChain.h"   // the atlas's smaller levels, averaged on the CPU
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlyphCache.h"
 #include "engine/render/gl/Renderer.h"
@@ -95,12 +96,16 @@ struct Renderer::Gpu {
     std::uint64_t atlasVersion = 0;        ///< SpriteAtlas::version uploaded
     std::uint64_t atlasImageVersion = 0;   ///< SpriteAtlas::imageVersion uploaded
     /// The atlas's mip levels 1.. as uploaded (level 0 is the atlas's own image), so that an
-    /// appended sprite updates only its rectangle at every level. Zeroed by calloc: texels under
-    /// room no sprite has taken stay zero and their pages untouched.
-    struct FreeDeleter {
-        void operator()(std::uint8_t* p) const { std::free(p); }
-    };
-    std::vector<std::unique_ptr<std::uint8_t, FreeDeleter>> atlasMips;
+    /// appended sprite updates only its rectangle at every level; null once a sealed atlas is
+    /// all on the GPU.
+    std::shared_ptr<MipChain> atlasMips;
+    /// While a sealed atlas is being sent in pieces: per sprite (by index in
+    /// SpriteAtlas::sprites()), 1 once it is on the GPU. Empty otherwise.
+    std::vector<std::uint8_t> atlasUploaded;
+    std::size_t atlasPieceNext = 0;   ///< the first sprite UploadAtlasPieces looks at next
+    /// How much of a sealed atlas goes up in one frame besides what the frame draws (level-0
+    /// bytes; the smaller levels add a third): a few ms of copying on a software rasteriser.
+    static constexpr std::size_t kAtlasPieceBytes = std::size_t(2) << 20;
     /// Signalled once the driver has finished the last frame drawn (null before the first).
     /// Writing into the atlas while a frame that samples it is still queued makes the CPU wait
     /// for all the queued drawing, so appended sprites wait for it (at most
@@ -151,8 +156,15 @@ void InitUiGpu(Renderer::Gpu& gpu);
 
 /// Brings the GPU copy of `atlas` up to date: everything when its image was made anew, else
 /// only the rectangles changed since the last upload, at every mip level; a sealed atlas's
-/// CPU pixels and the mip chain are released after it (RendererUi.cpp).
+/// CPU pixels and the mip chain are released after it (RendererUi.cpp). A sealed atlas made
+/// anew (read back whole from the cache) only gets its storage here: its sprites go up as
+/// frames draw them (UploadAtlasSprite) and in pieces between (UploadAtlasPieces).
 void UploadAtlas(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
+/// Sends `sprite` of a sealed atlas being sent in pieces, unless it is there already.
+void UploadAtlasSprite(Renderer::Gpu& gpu, class SpriteAtlas& atlas, const struct AtlasSprite& sprite);
+/// Sends the next kAtlasPieceBytes of a sealed atlas being sent in pieces; releases its CPU
+/// pixels after the last.
+void UploadAtlasPieces(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
 
 /// Fills the buffer bound to `target` with `size` bytes from `data`, in new storage: rewriting
 /// storage that queued draws still read (a same-sized glBufferData does) makes a software
@@ -161,10 +173,6 @@ inline void FillBuffer(GLenum target, GLsizeiptr size, const void* data, GLenum 
     glBufferData(target, size, nullptr, usage);
     glBufferSubData(target, 0, size, data);
 }
-
-/// Averages 2 × 2 texels of mip level `src` (`sw` × `sh`, RGBA8) into the texels [x0, x1] ×
-/// [y0, y1] of the next level `dst` (`dw` wide); an odd size's last texel repeats the edge.
-void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int dw, int x0, int y0, int x1, int y1);
 
 /// Compiles and links a program from GLSL ES 3.00 sources; asserts with the log on failure
 /// (shaders are ours, so a failure is a programmer error).

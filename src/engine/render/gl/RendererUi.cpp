@@ -196,105 +196,116 @@ void InitUiGpu(Renderer::Gpu& g) {
     glBindVertexArray(0);
 }
 
-void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int dw, int x0, int y0, int x1, int y1) {
-    for (int y = y0; y <= y1; ++y) {
-        const std::uint8_t* a = src + std::size_t(std::min(2 * y, sh - 1)) * sw * 4;
-        const std::uint8_t* b = src + std::size_t(std::min(2 * y + 1, sh - 1)) * sw * 4;
-        std::uint8_t* out = dst + (std::size_t(y) * dw + x0) * 4;
-        for (int x = x0; x <= x1; ++x, out += 4) {
-            const int xa = std::min(2 * x, sw - 1) * 4, xb = std::min(2 * x + 1, sw - 1) * 4;
-            for (int c = 0; c < 4; ++c) out[c] = std::uint8_t((a[xa + c] + a[xb + c] + b[xa + c] + b[xb + c] + 2) >> 2);
+namespace {
+
+/// Sends the level-0 rectangles `rects` of the atlas, and what they cover at every smaller level
+/// of `mips` (already averaged), to the bound atlas texture.
+void UploadRects(const SpriteAtlas& atl, const MipChain& mips, std::vector<TexelRect> rects) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int level = 0; level < mips.levels(); ++level) {
+        const glm::ivec2 size = mips.size(level);
+        const std::uint8_t* texels = level == 0 ? atl.pixels().data() : mips.level(level);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, size.x);
+        for (TexelRect& r : rects) {
+            if (level > 0) r = MipChain::Below(r, size);
+            glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            texels + (std::size_t(r.y0) * size.x + r.x0) * 4);
         }
     }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
+
+TexelRect PaddedRect(const AtlasSprite& s) {
+    return {s.x - SpriteAtlas::kPad, s.y - SpriteAtlas::kPad, s.x + s.width + SpriteAtlas::kPad - 1,
+            s.y + s.height + SpriteAtlas::kPad - 1};
+}
+
+/// Once a sealed atlas is all on the GPU, the GPU copy is all that is drawn from.
+void ReleaseSealedAtlas(Renderer::Gpu& g, SpriteAtlas& atl) {
+    // Which sprites are plain white shows only in the pixels: look at every one while they
+    // are still here (the answers hold for this atlas version, which the release keeps).
+    for (const AtlasSprite& s : atl.sprites()) SolidWhite(g, atl, s);
+    atl.ReleasePixels();
+    g.atlasMips.reset();
+    g.atlasUploaded.clear();
+}
+
+}  // namespace
 
 void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
     assert(!atl.layoutOnly() && "a layout-only atlas has no pixels to draw");
     const bool whole = !g.atlasTexture || g.atlasImageVersion != atl.imageVersion();
     assert((!whole || !atl.pixels().empty()) && "the atlas's pixels were released before this renderer had them");
-    int levels = 1;
-    for (int size = std::max(atl.width(), atl.height()); size > 1; size /= 2) ++levels;
-    const auto levelSize = [&](int level) { return glm::ivec2(std::max(1, atl.width() >> level), std::max(1, atl.height() >> level)); };
-    const auto levelPixels = [&](int level) { return level == 0 ? atl.pixels().data() : g.atlasMips[std::size_t(level - 1)].get(); };
-    struct Rect { int x0, y0, x1, y1; };   // texels, inclusive
-    std::vector<Rect> rects;
     if (whole) {
-        // Storage for every level at once; only the painted sprites go up. Room reserved for
-        // sprites still to come holds nothing worth sending, and a rectangle of it is uploaded
-        // when a sprite is Appended there. The mip chain's memory comes zeroed from calloc, so
-        // pages under unpainted room are never touched (unpainted texels are zero at every level).
+        // Storage for every level at once; nothing is sent for room reserved for sprites still
+        // to come (a rectangle of it goes up when a sprite is Appended there).
         if (g.atlasTexture) glDeleteTextures(1, &g.atlasTexture);
         glGenTextures(1, &g.atlasTexture);
         glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-        glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, atl.width(), atl.height());
+        glTexStorage2D(GL_TEXTURE_2D, MipChain::LevelCount(atl.width(), atl.height()), GL_RGBA8, atl.width(), atl.height());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        g.atlasMips.clear();
-        for (int level = 1; level < levels; ++level) {
-            const glm::ivec2 size = levelSize(level);
-            g.atlasMips.emplace_back(static_cast<std::uint8_t*>(std::calloc(std::size_t(size.x) * size.y, 4)));
-            if (!g.atlasMips.back()) throw std::bad_alloc();
-        }
-        for (const AtlasSprite& s : atl.sprites())
-            rects.push_back({s.x - SpriteAtlas::kPad, s.y - SpriteAtlas::kPad, s.x + s.width + SpriteAtlas::kPad - 1, s.y + s.height + SpriteAtlas::kPad - 1});
-        // Neighbours on a shelf (and whole shelves) go up as one rectangle: one call per
-        // rectangle and level costs more than the pixels of a sprite.
-        for (bool merged = true; merged;) {
-            merged = false;
-            for (std::size_t i = 0; i < rects.size() && !merged; ++i)
-                for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
-                    Rect& a = rects[i];
-                    const Rect& b = rects[j];
-                    const bool rows = a.y0 == b.y0 && a.y1 == b.y1 && std::max(a.x0, b.x0) <= std::min(a.x1, b.x1) + 1;
-                    const bool columns = a.x0 == b.x0 && a.x1 == b.x1 && std::max(a.y0, b.y0) <= std::min(a.y1, b.y1) + 1;
-                    if (!rows && !columns) continue;
-                    a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-                    rects.erase(rects.begin() + std::ptrdiff_t(j));
-                    merged = true;
-                }
-        }
         ++stats.textureUploads;
+        g.atlasMips = atl.sealed() ? atl.TakeMips() : nullptr;
+        if (!g.atlasMips) {
+            g.atlasMips = std::make_shared<MipChain>(atl.width(), atl.height());
+            g.atlasMips->Update(atl.pixels().data(), atl.SpriteRects());
+        }
+        if (atl.sealed()) {
+            // Complete (read back from the cache): the sprites a frame draws go up as it draws
+            // them, the rest a few MiB a frame (UploadAtlasPieces), so no frame sends it all.
+            g.atlasUploaded.assign(atl.sprites().size(), 0);
+            g.atlasPieceNext = 0;
+        } else {
+            g.atlasUploaded.clear();
+            UploadRects(atl, *g.atlasMips, atl.SpriteRects());
+        }
     } else {
         glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
+        std::vector<TexelRect> rects;
         for (const SpriteAtlas::Change& c : atl.changesSince(g.atlasVersion)) {
             rects.push_back({c.x, c.y, c.x + c.width - 1, c.y + c.height - 1});
             ++stats.textureUploads;
         }
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Level by level, every rectangle before the next level: a level's texels are averaged from
-    // the level above, where the rectangles may meet.
-    for (int level = 0; level < levels; ++level) {
-        const glm::ivec2 size = levelSize(level);
-        if (level > 0) {
-            const glm::ivec2 src = levelSize(level - 1);
-            for (Rect& r : rects) {
-                // The texels over the rectangle and one more each side: filtering at a sprite's
-                // edge reaches half a texel out, into texels it shares with its neighbours.
-                r = {std::max((r.x0 >> 1) - 1, 0), std::max((r.y0 >> 1) - 1, 0), std::min((r.x1 >> 1) + 1, size.x - 1),
-                     std::min((r.y1 >> 1) + 1, size.y - 1)};
-                Downsample(levelPixels(level - 1), src.x, src.y, g.atlasMips[std::size_t(level - 1)].get(), size.x, r.x0, r.y0,
-                           r.x1, r.y1);
-            }
+        if (!rects.empty() && g.atlasMips) {
+            g.atlasMips->Update(atl.pixels().data(), rects);
+            UploadRects(atl, *g.atlasMips, std::move(rects));
         }
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, size.x);
-        for (const Rect& r : rects)
-            glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                            levelPixels(level) + (std::size_t(r.y0) * size.x + r.x0) * 4);
     }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     g.atlasVersion = atl.version();
     g.atlasImageVersion = atl.imageVersion();
-    // Nothing more will change: the GPU copy is all that is drawn from.
-    if (atl.sealed()) {
-        // Which sprites are plain white shows only in the pixels: look at every one while they
-        // are still here (the answers hold for this atlas version, which the release keeps).
-        for (const AtlasSprite& s : atl.sprites()) SolidWhite(g, atl, s);
-        atl.ReleasePixels();
-        g.atlasMips.clear();
+    if (atl.sealed() && g.atlasUploaded.empty()) ReleaseSealedAtlas(g, atl);
+}
+
+void UploadAtlasSprite(Renderer::Gpu& g, SpriteAtlas& atl, const AtlasSprite& sprite) {
+    std::uint8_t& sent = g.atlasUploaded[std::size_t(&sprite - atl.sprites().data())];
+    if (sent) return;
+    sent = 1;
+    glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
+    UploadRects(atl, *g.atlasMips, {PaddedRect(sprite)});
+}
+
+void UploadAtlasPieces(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
+    std::vector<TexelRect> rects;
+    std::size_t bytes = 0;
+    const std::vector<AtlasSprite>& sprites = atl.sprites();
+    for (; g.atlasPieceNext < sprites.size() && bytes < Renderer::Gpu::kAtlasPieceBytes; ++g.atlasPieceNext) {
+        std::uint8_t& sent = g.atlasUploaded[g.atlasPieceNext];
+        if (sent) continue;
+        sent = 1;
+        const TexelRect r = PaddedRect(sprites[g.atlasPieceNext]);
+        rects.push_back(r);
+        bytes += std::size_t(r.x1 - r.x0 + 1) * std::size_t(r.y1 - r.y0 + 1) * 4;
     }
+    if (!rects.empty()) {
+        MergeTouching(rects);
+        glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
+        UploadRects(atl, *g.atlasMips, std::move(rects));
+        ++stats.textureUploads;
+    }
+    if (g.atlasPieceNext >= sprites.size()) ReleaseSealedAtlas(g, atl);
 }
 
 void Renderer::DrawBackground(const Color& top, const Color& bottom, const TexturePtr* picture, const Camera* glow) {
@@ -416,6 +427,7 @@ void Renderer::DrawUi(const UiDrawList& list) {
                 uvMax = s->uvMax;
                 border = s->border;
                 atlasSize = Vec2(atl.width(), atl.height());
+                if (!g.atlasUploaded.empty()) UploadAtlasSprite(g, atl, *s);
                 if (!SolidWhite(g, atl, *s) || Minified(q, *s, map.scale)) {
                     tex = g.atlasTexture;
                     mode = kUiRgba;
