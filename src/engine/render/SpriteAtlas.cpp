@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/core/StateHash.h"
 
 namespace engine {
@@ -371,6 +372,7 @@ bool SpriteAtlas::LoadSealed(std::shared_ptr<const void> owner, std::span<const 
                                                 rects = SpriteRects()] {
             auto chain = std::make_shared<MipChain>(w, h);
             chain->Update(image.data(), rects);
+            StartupTimeline::Mark("atlas mips");
             return chain;
         });
     }
