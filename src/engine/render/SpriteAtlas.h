@@ -4,7 +4,9 @@
 // (pixel-perfect sizing) without a GPU; the renderer uploads the image once and draws from it.
 // Sprites painted later (the knife icons painted in the background) are Appended into room
 // reserved for them at Build: only their rectangles change, and the renderer uploads only those
-// (changesSince). Main thread only.
+// (changesSince). An atlas read back whole from the art cache is loaded sealed, in place
+// (LoadSealed): its pixels stay in the cache file's mapped pages until the renderer has them,
+// and its mip chain is averaged on a worker thread meanwhile (TakeMips). Main thread only.
 #include <cstdint>
 #include <functional>
 #include <future>
