@@ -34,7 +34,8 @@ void LoadAtlasSealed(const engine::ArtCache::Mapped& mapped) {
     for (const engine::AtlasSprite& s : atlas.sprites()) {
         if (atlas.Find(s.name) != &s) __builtin_trap();
     }
-    const std::vector<std::uint8_t> saved = atlas.SaveLater()();
+    std::vector<std::uint8_t> saved;
+    for (const auto& piece : atlas.SavePieces()) saved.insert(saved.end(), piece->begin(), piece->end());
     if (!std::equal(saved.begin(), saved.end(), mapped.payload.begin(), mapped.payload.end())) __builtin_trap();
     if (!atlas.TakeMips()) __builtin_trap();
 }

@@ -34,9 +34,9 @@ void SpriteAtlas::SetLayoutOnly(bool layoutOnly) {
 
 void SpriteAtlas::Seal() {
     if (!sealed_) {
-        auto image = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels_));
-        sealedView_ = std::span<const std::uint8_t>(*image);
-        sealedOwner_ = std::move(image);
+        sealedImage_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels_));
+        sealedView_ = std::span<const std::uint8_t>(*sealedImage_);
+        sealedOwner_ = sealedImage_;
     }
     pixels_.clear();
     sealed_ = true;
@@ -47,26 +47,28 @@ void SpriteAtlas::ReleasePixels() {
     assert(sealed_ && "only a sealed atlas can do without its pixels");
     if (mips_.valid()) mips_.get();
     sealedOwner_.reset();
+    sealedImage_.reset();
     sealedView_ = {};
 }
 
 void SpriteAtlas::Unseal() {
     sealed_ = false;
     sealedOwner_.reset();
+    sealedImage_.reset();
     sealedView_ = {};
     if (mips_.valid()) mips_.get();
 }
 
-std::vector<TexelRect> SpriteAtlas::SpriteRects() const {
-    std::vector<TexelRect> rects;
+std::vector<AtlasMips::Rect> SpriteAtlas::SpriteRects() const {
+    std::vector<AtlasMips::Rect> rects;
     rects.reserve(sprites_.size());
     for (const AtlasSprite& s : sprites_)
         rects.push_back({s.x - kPad, s.y - kPad, s.x + s.width + kPad - 1, s.y + s.height + kPad - 1});
-    MergeTouching(rects);
+    AtlasMips::MergeTouching(rects);
     return rects;
 }
 
-std::shared_ptr<MipChain> SpriteAtlas::TakeMips() { return mips_.valid() ? mips_.get() : nullptr; }
+std::unique_ptr<AtlasMips> SpriteAtlas::TakeMips() { return mips_.valid() ? mips_.get() : nullptr; }
 
 void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
     if (layoutOnly_) return;
@@ -260,7 +262,7 @@ constexpr std::uint32_t kMaxSide = 16384, kMaxSprites = 65536, kMaxName = 1024;
 
 std::vector<std::uint8_t> SpriteAtlas::SaveHeader() const {
     std::vector<std::uint8_t> out;
-    out.reserve(pixels().size() + sprites_.size() * 48 + 12);
+    out.reserve(sprites_.size() * 48 + 12);
     PutU32(out, std::uint32_t(width_));
     PutU32(out, std::uint32_t(height_));
     PutU32(out, std::uint32_t(sprites_.size()));
@@ -275,17 +277,19 @@ std::vector<std::uint8_t> SpriteAtlas::SaveHeader() const {
 std::vector<std::uint8_t> SpriteAtlas::Save() const {
     assert((layoutOnly_ || !pixels().empty()) && "Save of an atlas whose pixels were released");
     std::vector<std::uint8_t> out = SaveHeader();
+    out.reserve(out.size() + pixels().size());
     out.insert(out.end(), pixels().begin(), pixels().end());
     return out;
 }
 
-std::function<std::vector<std::uint8_t>()> SpriteAtlas::SaveLater() const {
-    assert(sealed_ && "SaveLater shares the pixels of a sealed atlas only");
-    assert((layoutOnly_ || !sealedView_.empty()) && "SaveLater of an atlas whose pixels were released");
-    return [header = SaveHeader(), owner = sealedOwner_, image = sealedView_]() mutable {
-        header.insert(header.end(), image.begin(), image.end());
-        return std::move(header);
-    };
+std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> SpriteAtlas::SavePieces() const {
+    assert(sealed_ && "SavePieces shares the pixels of a sealed atlas only");
+    assert((layoutOnly_ || !sealedView_.empty()) && "SavePieces of an atlas whose pixels were released");
+    // A sealed image of our own is shared; one in memory the atlas does not own (loaded in
+    // place) is copied.
+    auto image = sealedImage_ ? sealedImage_
+                              : std::make_shared<const std::vector<std::uint8_t>>(sealedView_.begin(), sealedView_.end());
+    return {std::make_shared<const std::vector<std::uint8_t>>(SaveHeader()), std::move(image)};
 }
 
 bool SpriteAtlas::Parse(std::span<const std::uint8_t> bytes, std::vector<AtlasSprite>& sprites, int& used,
@@ -358,6 +362,7 @@ bool SpriteAtlas::LoadSealed(std::shared_ptr<const void> owner, std::span<const 
     std::vector<std::uint8_t>().swap(pixels_);
     sealed_ = true;
     if (mips_.valid()) mips_.get();
+    sealedImage_.reset();
     if (!layoutOnly_) {
         sealedOwner_ = std::move(owner);
         sealedView_ = bytes.subspan(at);
@@ -370,8 +375,9 @@ bool SpriteAtlas::LoadSealed(std::shared_ptr<const void> owner, std::span<const 
         // Averaged while the rest of the game is set up, so that the upload only copies.
         mips_ = std::async(std::launch::async, [image = sealedView_, keep = sealedOwner_, w = width_, h = height_,
                                                 rects = SpriteRects()] {
-            auto chain = std::make_shared<MipChain>(w, h);
-            chain->Update(image.data(), rects);
+            auto chain = std::make_unique<AtlasMips>();
+            chain->Reset(w, h);
+            chain->Update(image.data(), rects, [](int, const AtlasMips::Rect&, const std::uint8_t*, int) {});
             StartupTimeline::Mark("atlas mips");
             return chain;
         });

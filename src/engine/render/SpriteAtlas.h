@@ -8,7 +8,7 @@
 // (LoadSealed): its pixels stay in the cache file's mapped pages until the renderer has them,
 // and its mip chain is averaged on a worker thread meanwhile (TakeMips). Main thread only.
 #include <cstdint>
-#include <functional>
+#include <functional>   // SpritePainter
 #include <future>
 #include <memory>
 #include <span>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/MipChain.h"
+#include "engine/render/AtlasMips.h"
 
 namespace engine {
 
@@ -56,10 +56,11 @@ public:
     std::uint64_t PendingLayoutHash() const;
     /// The atlas as built (size, sprites, pixels), as bytes to keep in the art cache.
     std::vector<std::uint8_t> Save() const;
-    /// What Save gives, made later by the returned function on any thread: a sealed atlas's
-    /// pixels no longer change, so the function shares them instead of copying them now (it
-    /// keeps them alive after ReleasePixels). Only for a sealed atlas that still has its pixels.
-    std::function<std::vector<std::uint8_t>()> SaveLater() const;
+    /// What Save gives, in two pieces to be written one after the other (by any thread): the
+    /// sprite table, and the image itself, shared rather than copied (a sealed atlas's pixels
+    /// no longer change, and the share keeps them alive after ReleasePixels). Only for a sealed
+    /// atlas that still has its pixels.
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> SavePieces() const;
     /// Replaces the atlas with one Saved before and drops what was added and not built, as if
     /// Build had painted it. False (and nothing changed) when `bytes` are not a whole,
     /// consistent atlas: at most 16384 pixels a side, 65536 sprites with names of at most 1024
@@ -71,11 +72,12 @@ public:
     bool LoadSealed(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes);
 
     /// The rectangles every sprite covers with its padding, neighbours merged.
-    std::vector<TexelRect> SpriteRects() const;
-    /// The mip chain of an atlas loaded sealed, which LoadSealed has a worker thread average
-    /// meanwhile; waits for it. Null when there is none (a built atlas: the renderer makes its
-    /// own), and once taken.
-    std::shared_ptr<MipChain> TakeMips();
+    std::vector<AtlasMips::Rect> SpriteRects() const;
+    /// The small mip levels of an atlas loaded sealed, which LoadSealed has a worker thread
+    /// average meanwhile (every sprite's rectangle made, so that any later update of a sprite
+    /// comes out exact); waits for it. Null when there are none (a built atlas: the renderer
+    /// makes its own), and once taken.
+    std::unique_ptr<AtlasMips> TakeMips();
 
     /// nullptr for an unknown name.
     const AtlasSprite* Find(std::string_view name) const;
@@ -141,7 +143,9 @@ private:
     /// still being made; empty once released.
     std::shared_ptr<const void> sealedOwner_;
     std::span<const std::uint8_t> sealedView_;
-    std::future<std::shared_ptr<MipChain>> mips_;   ///< being made for a sealed load
+    /// The same image when the atlas made it (sealed from its own pixels), for SavePieces.
+    std::shared_ptr<const std::vector<std::uint8_t>> sealedImage_;
+    std::future<std::unique_ptr<AtlasMips>> mips_;   ///< being made for a sealed load
     std::vector<Room> room_;             ///< reserved room not yet taken
     std::vector<Change> changes_;
     int width_ = 0, height_ = 0;

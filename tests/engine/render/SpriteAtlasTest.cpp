@@ -195,11 +195,13 @@ TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
     // has released its pixels; a Load afterwards makes it changeable again.
     atlas.Seal();
     EXPECT_EQ(image(atlas), std::vector<std::uint8_t>(saved.end() - std::ptrdiff_t(atlas.pixels().size()), saved.end()));
-    auto later = atlas.SaveLater();
+    const auto pieces = atlas.SavePieces();
     atlas.ReleasePixels();
     EXPECT_TRUE(atlas.pixels().empty());
     std::vector<std::uint8_t> madeLater;
-    std::thread([&] { madeLater = later(); }).join();
+    std::thread([&] {
+        for (const auto& piece : pieces) madeLater.insert(madeLater.end(), piece->begin(), piece->end());
+    }).join();
     EXPECT_EQ(madeLater, saved);
     ASSERT_TRUE(atlas.Load(std::vector<std::uint8_t>(saved)));
     EXPECT_FALSE(atlas.sealed());
@@ -215,7 +217,9 @@ TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
     EXPECT_EQ(inPlace.pixels().data(), shared->data() + (shared->size() - inPlace.pixels().size())) << "no copy";
     EXPECT_EQ(inPlace.Find("late")->uvMin, atlas.Find("late")->uvMin);
     EXPECT_EQ(std::vector<std::uint8_t>(saved.end() - std::ptrdiff_t(inPlace.pixels().size()), saved.end()), image(inPlace));
-    EXPECT_EQ(inPlace.SaveLater()(), saved);
+    std::vector<std::uint8_t> savedInPlace;
+    for (const auto& piece : inPlace.SavePieces()) savedInPlace.insert(savedInPlace.end(), piece->begin(), piece->end());
+    EXPECT_EQ(savedInPlace, saved);
     inPlace.ReleasePixels();
     EXPECT_EQ(shared.use_count(), 1) << "released";
 

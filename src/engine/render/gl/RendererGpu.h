@@ -2,16 +2,15 @@
 // Private to the renderer: the GL objects behind Renderer, shared by Renderer.cpp (world) and
 // RendererUi.cpp (UI and text).
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include <GLES3/gl3.h>
 
+#include "engine/render/AtlasMips.h"     // the atlas's mip levels, Downsample
 #include "engine/render/FontLibrary.h"   // TextLayoutResult
 #include "engine/render/Mesh.h"
-#include "engine/render/MipChain.h"   // the atlas's smaller levels, averaged on the CPU
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlyphCache.h"
 #include "engine/render/gl/Renderer.h"
@@ -95,10 +94,9 @@ struct Renderer::Gpu {
     GLuint atlasTexture = 0;
     std::uint64_t atlasVersion = 0;        ///< SpriteAtlas::version uploaded
     std::uint64_t atlasImageVersion = 0;   ///< SpriteAtlas::imageVersion uploaded
-    /// The atlas's mip levels 1.. as uploaded (level 0 is the atlas's own image), so that an
-    /// appended sprite updates only its rectangle at every level; null once a sealed atlas is
-    /// all on the GPU.
-    std::shared_ptr<MipChain> atlasMips;
+    /// The atlas's mip levels as they change (level 0 is the atlas's own image); only the
+    /// small ones are held, and nothing once the atlas is sealed and all on the GPU.
+    AtlasMips atlasMips;
     /// While a sealed atlas is being sent in pieces: per sprite (by index in
     /// SpriteAtlas::sprites()), 1 once it is on the GPU. Empty otherwise.
     std::vector<std::uint8_t> atlasUploaded;

@@ -198,24 +198,24 @@ void InitUiGpu(Renderer::Gpu& g) {
 
 namespace {
 
-/// Sends the level-0 rectangles `rects` of the atlas, and what they cover at every smaller level
-/// of `mips` (already averaged), to the bound atlas texture.
-void UploadRects(const SpriteAtlas& atl, const MipChain& mips, std::vector<TexelRect> rects) {
+using Rect = AtlasMips::Rect;
+
+/// Sends the level-0 rectangles `rects` of the atlas, and what they change at every smaller
+/// level (averaged by `mips`), to the bound atlas texture.
+void UploadRects(const SpriteAtlas& atl, AtlasMips& mips, const std::vector<Rect>& rects) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int level = 0; level < mips.levels(); ++level) {
-        const glm::ivec2 size = mips.size(level);
-        const std::uint8_t* texels = level == 0 ? atl.pixels().data() : mips.level(level);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, size.x);
-        for (TexelRect& r : rects) {
-            if (level > 0) r = MipChain::Below(r, size);
-            glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                            texels + (std::size_t(r.y0) * size.x + r.x0) * 4);
-        }
-    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, atl.width());
+    for (const Rect& r : rects)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        atl.pixels().data() + (std::size_t(r.y0) * atl.width() + r.x0) * 4);
+    mips.Update(atl.pixels().data(), rects, [](int level, const Rect& r, const std::uint8_t* texels, int rowLength) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+        glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    });
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-TexelRect PaddedRect(const AtlasSprite& s) {
+Rect PaddedRect(const AtlasSprite& s) {
     return {s.x - SpriteAtlas::kPad, s.y - SpriteAtlas::kPad, s.x + s.width + SpriteAtlas::kPad - 1,
             s.y + s.height + SpriteAtlas::kPad - 1};
 }
@@ -226,7 +226,7 @@ void ReleaseSealedAtlas(Renderer::Gpu& g, SpriteAtlas& atl) {
     // are still here (the answers hold for this atlas version, which the release keeps).
     for (const AtlasSprite& s : atl.sprites()) SolidWhite(g, atl, s);
     atl.ReleasePixels();
-    g.atlasMips.reset();
+    g.atlasMips.Release();
     g.atlasUploaded.clear();
 }
 
@@ -237,42 +237,41 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
     const bool whole = !g.atlasTexture || g.atlasImageVersion != atl.imageVersion();
     assert((!whole || !atl.pixels().empty()) && "the atlas's pixels were released before this renderer had them");
     if (whole) {
-        // Storage for every level at once; nothing is sent for room reserved for sprites still
-        // to come (a rectangle of it goes up when a sprite is Appended there).
+        // Storage for every level at once; only the painted sprites go up. Room reserved for
+        // sprites still to come holds nothing worth sending, and a rectangle of it is uploaded
+        // when a sprite is Appended there.
+        std::unique_ptr<AtlasMips> prepared = atl.sealed() ? atl.TakeMips() : nullptr;
+        if (prepared) g.atlasMips = std::move(*prepared);
+        else g.atlasMips.Reset(atl.width(), atl.height());
         if (g.atlasTexture) glDeleteTextures(1, &g.atlasTexture);
         glGenTextures(1, &g.atlasTexture);
         glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-        glTexStorage2D(GL_TEXTURE_2D, MipChain::LevelCount(atl.width(), atl.height()), GL_RGBA8, atl.width(), atl.height());
+        glTexStorage2D(GL_TEXTURE_2D, g.atlasMips.levels(), GL_RGBA8, atl.width(), atl.height());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         ++stats.textureUploads;
-        g.atlasMips = atl.sealed() ? atl.TakeMips() : nullptr;
-        if (!g.atlasMips) {
-            g.atlasMips = std::make_shared<MipChain>(atl.width(), atl.height());
-            g.atlasMips->Update(atl.pixels().data(), atl.SpriteRects());
-        }
         if (atl.sealed()) {
             // Complete (read back from the cache): the sprites a frame draws go up as it draws
             // them, the rest a few MiB a frame (UploadAtlasPieces), so no frame sends it all.
+            // The small levels, which every sprite's reach, are made whole first (on a worker
+            // when the atlas was loaded), so that each piece's levels come out exact.
+            if (!prepared) g.atlasMips.Update(atl.pixels().data(), atl.SpriteRects(), [](int, const Rect&, const std::uint8_t*, int) {});
             g.atlasUploaded.assign(atl.sprites().size(), 0);
             g.atlasPieceNext = 0;
         } else {
             g.atlasUploaded.clear();
-            UploadRects(atl, *g.atlasMips, atl.SpriteRects());
+            UploadRects(atl, g.atlasMips, atl.SpriteRects());
         }
     } else {
         glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-        std::vector<TexelRect> rects;
+        std::vector<Rect> rects;
         for (const SpriteAtlas::Change& c : atl.changesSince(g.atlasVersion)) {
             rects.push_back({c.x, c.y, c.x + c.width - 1, c.y + c.height - 1});
             ++stats.textureUploads;
         }
-        if (!rects.empty() && g.atlasMips) {
-            g.atlasMips->Update(atl.pixels().data(), rects);
-            UploadRects(atl, *g.atlasMips, std::move(rects));
-        }
+        if (!rects.empty()) UploadRects(atl, g.atlasMips, rects);
     }
     g.atlasVersion = atl.version();
     g.atlasImageVersion = atl.imageVersion();
@@ -284,25 +283,25 @@ void UploadAtlasSprite(Renderer::Gpu& g, SpriteAtlas& atl, const AtlasSprite& sp
     if (sent) return;
     sent = 1;
     glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-    UploadRects(atl, *g.atlasMips, {PaddedRect(sprite)});
+    UploadRects(atl, g.atlasMips, {PaddedRect(sprite)});
 }
 
 void UploadAtlasPieces(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
-    std::vector<TexelRect> rects;
+    std::vector<Rect> rects;
     std::size_t bytes = 0;
     const std::vector<AtlasSprite>& sprites = atl.sprites();
     for (; g.atlasPieceNext < sprites.size() && bytes < Renderer::Gpu::kAtlasPieceBytes; ++g.atlasPieceNext) {
         std::uint8_t& sent = g.atlasUploaded[g.atlasPieceNext];
         if (sent) continue;
         sent = 1;
-        const TexelRect r = PaddedRect(sprites[g.atlasPieceNext]);
+        const Rect r = PaddedRect(sprites[g.atlasPieceNext]);
         rects.push_back(r);
         bytes += std::size_t(r.x1 - r.x0 + 1) * std::size_t(r.y1 - r.y0 + 1) * 4;
     }
     if (!rects.empty()) {
-        MergeTouching(rects);
+        AtlasMips::MergeTouching(rects);
         glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-        UploadRects(atl, *g.atlasMips, std::move(rects));
+        UploadRects(atl, g.atlasMips, rects);
         ++stats.textureUploads;
     }
     if (g.atlasPieceNext >= sprites.size()) ReleaseSealedAtlas(g, atl);
