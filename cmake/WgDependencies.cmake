@@ -32,6 +32,9 @@ function(wg_headers_of target name)
   endif()
 endfunction()
 
+# SDL2_mixer is opened at run time (engine/audio/MixerLibrary): its headers, never a link.
+wg_headers_of(SDL2_mixer::SDL2_mixer WG_SDL2_MIXER_HEADERS)
+
 # wg_find(<package>): finds a library that one module uses, once, as a global imported target
 # (PkgConfig::WG_CURL for "curl", PkgConfig::WG_FFMPEG for "ffmpeg"). Both are opened at run time
 # (engine/net/CurlLibrary, engine/video/FfmpegLibrary), so our libraries use WG_CURL_HEADERS and

@@ -1,7 +1,6 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/BackgroundAudioDevice.h"
+#include "engine/audio/MixerLibrary.h"   // SDL2_mixer, opened on first use
 #include "engine/core/Log.h"
 #include "engine/core/StartupTimeline.h"
 #include "engine/core/SubsystemLock.h"   // the output opens on a thread of its own
@@ -41,13 +41,13 @@ constexpr int kChunkSamples = 512;   // about 12 ms: short enough that a throw s
 
 class MixerAudioDevice final : public AudioDevice {
 public:
-    MixerAudioDevice(int rate, Uint16 format, int channels)
-        : rate_(rate), format_(format), channels_(channels), channelVoice_(kChannels, 0) {}
+    MixerAudioDevice(const MixerLibrary& mix, int rate, Uint16 format, int channels)
+        : mix_(mix), rate_(rate), format_(format), channels_(channels), channelVoice_(kChannels, 0) {}
 
     ~MixerAudioDevice() override {
-        Mix_HaltChannel(-1);
-        for (auto& [id, chunk] : chunks_) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
+        mix_.HaltChannel(-1);
+        for (auto& [id, chunk] : chunks_) mix_.FreeChunk(chunk);
+        mix_.CloseAudio();
         std::lock_guard lock(SubsystemLock());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -57,7 +57,7 @@ public:
     VoiceId Play(const AudioClipPtr& clip, float volume, bool loop) override {
         Mix_Chunk* chunk = clip ? ChunkFor(*clip) : nullptr;
         if (!chunk) return 0;
-        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        const int channel = mix_.PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
         if (channel < 0 || channel >= kChannels) {
             Log::Debug(fmt::format("Audio: no free channel for \"{}\"", clip->name()));
             return 0;
@@ -70,7 +70,7 @@ public:
     }
 
     void Stop(VoiceId voice) override {
-        if (const int channel = ChannelOf(voice); channel >= 0) Mix_HaltChannel(channel);
+        if (const int channel = ChannelOf(voice); channel >= 0) mix_.HaltChannel(channel);
         volumes_.erase(voice);
     }
 
@@ -84,15 +84,15 @@ public:
     void SetMasterVolume(float volume) override {
         master_ = Clamp01(volume);
         for (int ch = 0; ch < kChannels; ++ch)
-            if (const VoiceId v = channelVoice_[std::size_t(ch)]; v && Mix_Playing(ch)) ApplyVolume(ch, volumes_[v]);
+            if (const VoiceId v = channelVoice_[std::size_t(ch)]; v && mix_.Playing(ch)) ApplyVolume(ch, volumes_[v]);
     }
 
     void SetPaused(bool paused) override {
-        if (paused) Mix_Pause(-1); else Mix_Resume(-1);
+        if (paused) mix_.Pause(-1); else mix_.Resume(-1);
     }
 
     void StopAll() override {
-        Mix_HaltChannel(-1);
+        mix_.HaltChannel(-1);
         std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
         volumes_.clear();
     }
@@ -102,12 +102,12 @@ private:
     int ChannelOf(VoiceId voice) {
         if (voice == 0) return -1;
         for (int ch = 0; ch < kChannels; ++ch)
-            if (channelVoice_[std::size_t(ch)] == voice) return Mix_Playing(ch) ? ch : -1;
+            if (channelVoice_[std::size_t(ch)] == voice) return mix_.Playing(ch) ? ch : -1;
         return -1;
     }
 
     void ApplyVolume(int channel, float volume) {
-        Mix_Volume(channel, int(volume * master_ * MIX_MAX_VOLUME + 0.5f));
+        mix_.Volume(channel, int(volume * master_ * MIX_MAX_VOLUME + 0.5f));
     }
 
     // Converts a clip to the device's format once and keeps it for the device's life.
@@ -130,7 +130,7 @@ private:
             return nullptr;
         }
         const int length = cvt.needed ? cvt.len_cvt : cvt.len;
-        Mix_Chunk* chunk = Mix_QuickLoad_RAW(cvt.buf, Uint32(length));
+        Mix_Chunk* chunk = mix_.QuickLoad_RAW(cvt.buf, Uint32(length));
         if (!chunk) {
             SDL_free(cvt.buf);
             return nullptr;
@@ -140,6 +140,7 @@ private:
         return chunk;
     }
 
+    const MixerLibrary& mix_;
     int rate_;
     Uint16 format_;
     int channels_;
@@ -179,11 +180,14 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenInBackground(bool wantSound) {
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(bool wantSound) {
     if (!wantSound) return CreateNull();
+    std::string missing;
+    const MixerLibrary* mix = MixerLibrary::Shared(&missing);
+    if (!mix) return NoDevice(missing);
     std::unique_lock lock(SubsystemLock());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return NoDevice(SDL_GetError());
     lock.unlock();
-    if (Mix_OpenAudio(kOutputRate, AUDIO_S16SYS, 2, kChunkSamples) < 0) {
-        std::string reason = Mix_GetError();
+    if (mix->OpenAudio(kOutputRate, AUDIO_S16SYS, 2, kChunkSamples) < 0) {
+        std::string reason = SDL_GetError();
         // Slow where the output failed: SDL waits for its device watcher thread to stop.
         lock.lock();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -192,10 +196,10 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(bool wantSound) {
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
-    Mix_AllocateChannels(kChannels);
+    mix->QuerySpec(&rate, &format, &channels);
+    mix->AllocateChannels(kChannels);
     Log::Info(fmt::format("Audio: {} Hz, {} channels ({})", rate, channels, SDL_GetCurrentAudioDriver()));
-    return std::make_unique<MixerAudioDevice>(rate, format, channels);
+    return std::make_unique<MixerAudioDevice>(*mix, rate, format, channels);
 }
 
 }  // namespace engine
