@@ -1,13 +1,24 @@
 #include "engine/render/gl/GlyphCache.h"
 
 #include <algorithm>
+#include <chrono>
+
+#include "engine/core/WorkerThreads.h"   // how many glyph workers
 
 namespace engine {
 
+GlyphCache::GlyphCache() {
+    for (int i = WorkerThreads(kWorkers); i > 0; --i) workers_.push_back(std::make_unique<GlyphWorker>());
+}
+
 GlyphCache::~GlyphCache() = default;
 
+GlyphWorker& GlyphCache::WorkerFor(char32_t codepoint, int px) {
+    return *workers_[(std::size_t(codepoint) * 31 + std::size_t(px)) % workers_.size()];
+}
+
 void GlyphCache::Release() {
-    worker_.Stop();
+    for (auto& worker : workers_) worker->Stop();
     for (Page& p : pages_) {
         if (p.texture) glDeleteTextures(1, &p.texture);
         if (p.spare) glDeleteTextures(1, &p.spare);
@@ -139,7 +150,7 @@ void GlyphCache::Prefetch(const LaidGlyph& g, char32_t previous, int px, int blu
     if (g.codepoint == ' ' || g.codepoint == '\t' || px < 1 || px > 512) return;
     const std::uint64_t key = GlyphKey(g.codepoint, g.face, g.syntheticBold, px, blur);
     if (glyphs_.count(key)) return;
-    worker_.Post({g.codepoint, g.face, g.syntheticBold, px, blur, rank, previous});
+    WorkerFor(g.codepoint, px).Post({g.codepoint, g.face, g.syntheticBold, px, blur, rank, previous});
 }
 
 void GlyphCache::SizesAhead(std::uint64_t text, int px, int restPx, std::vector<int>& ahead) {
@@ -158,22 +169,33 @@ void GlyphCache::SizesAhead(std::uint64_t text, int px, int restPx, std::vector<
     for (int k = 1; step != 0 && k <= kSizesAhead; ++k) ahead.push_back(px + step * k);
 }
 
-bool GlyphCache::WaitForPrefetch(double timeoutSeconds) { return worker_.WaitForRank(GlyphWorker::kRanks - 1, timeoutSeconds); }
+bool GlyphCache::WaitForPrefetch(double timeoutSeconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    bool done = true;
+    for (auto& worker : workers_) {
+        const double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+        done = worker->WaitForRank(GlyphWorker::kRanks - 1, std::max(left, 0.0)) && done;
+    }
+    return done;
+}
 
 std::size_t GlyphCache::BeginFrame(bool driverIdle) {
     previousSizes_.swap(sizes_);
     sizes_.clear();
     coverages_.clear();
-    worker_.TakeFinished(taken_);
     std::size_t added = 0;
-    for (GlyphWorker::Finished& f : taken_) {
-        const GlyphWorker::Job& j = f.job;
-        FontLibrary::Get().NoteAdvance(j.codepoint, j.face, j.syntheticBold, j.px, float(f.bitmap.advance));
-        if (j.previous) FontLibrary::Get().NoteKerning(j.previous, j.codepoint, j.face, j.syntheticBold, j.px, float(f.kerning));
-        const auto [at, fresh] = glyphs_.try_emplace(GlyphKey(j.codepoint, j.face, j.syntheticBold, j.px, j.blur));
-        if (!fresh) continue;
-        Put(f.bitmap, at->second);
-        ++added;
+    for (auto& worker : workers_) {
+        worker->TakeFinished(taken_);
+        for (GlyphWorker::Finished& f : taken_) {
+            const GlyphWorker::Job& j = f.job;
+            FontLibrary::Get().NoteAdvance(j.codepoint, j.face, j.syntheticBold, j.px, float(f.bitmap.advance));
+            if (j.previous)
+                FontLibrary::Get().NoteKerning(j.previous, j.codepoint, j.face, j.syntheticBold, j.px, float(f.kerning));
+            const auto [at, fresh] = glyphs_.try_emplace(GlyphKey(j.codepoint, j.face, j.syntheticBold, j.px, j.blur));
+            if (!fresh) continue;
+            Put(f.bitmap, at->second);
+            ++added;
+        }
     }
     if (added) Flush(driverIdle);
     return added;

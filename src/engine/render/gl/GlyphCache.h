@@ -8,6 +8,7 @@
 // Glyphs likely to be drawn soon can be Prefetched: a worker thread draws them, and the frame
 // that shows them only copies them. Main thread, GL current.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     /// The most sizes prefetched for a scaled text; one scaled further from its own size (a
     /// label shrunk to nothing) gets none until it moves.
     static constexpr int kMaxSizesToRest = 12;
+    /// Glyph worker threads at most (fewer on a machine with fewer spare cores).
+    static constexpr int kWorkers = 2;
+    GlyphCache();
     ~GlyphCache();
     /// The glyph, rasterised into its page's CPU copy on first use (`rasterized` counts
     /// those) unless the worker had drawn it by BeginFrame. Call Flush before drawing
@@ -97,7 +101,10 @@ private:
     std::unordered_map<std::uint64_t, int> sizes_, previousSizes_;  ///< text -> px this and the previous frame
     std::vector<GlyphWorker::Finished> taken_;                ///< reused by BeginFrame
     GlyphBitmap bitmap_;   ///< reused
-    GlyphWorker worker_;
+    /// The glyph workers (WorkerThreads(kWorkers)); a glyph always goes to the same one, so
+    /// that its shadow reuses its drawing there.
+    std::vector<std::unique_ptr<GlyphWorker>> workers_;
+    GlyphWorker& WorkerFor(char32_t codepoint, int px);
 };
 
 }  // namespace engine
