@@ -9,22 +9,25 @@ namespace engine {
 
 namespace {
 
-// Two box-blur passes each way approximate a gaussian well enough for a soft text shadow.
+// Two box-blur passes each way approximate a gaussian well enough for a soft text shadow. Each
+// pass is a running sum over the window (edges repeat the border texel), so its cost does not
+// grow with the radius.
 void BoxBlur(std::vector<std::uint8_t>& a, int w, int h, int r) {
     std::vector<std::uint8_t> tmp(a.size());
+    const int taps = 2 * r + 1;
+    // One pass along a line of `n` texels `stride` apart, from `src` into `dst`.
+    const auto line = [&](const std::uint8_t* src, std::uint8_t* dst, int n, int stride) {
+        const auto at = [&](int i) { return int(src[std::size_t(std::clamp(i, 0, n - 1)) * stride]); };
+        int sum = 0;
+        for (int k = -r; k <= r; ++k) sum += at(k);
+        for (int i = 0; i < n; ++i) {
+            dst[std::size_t(i) * stride] = static_cast<std::uint8_t>(sum / taps);
+            sum += at(i + r + 1) - at(i - r);
+        }
+    };
     for (int pass = 0; pass < 2; ++pass) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int sum = 0;
-                for (int k = -r; k <= r; ++k) sum += a[y * w + std::clamp(x + k, 0, w - 1)];
-                tmp[y * w + x] = static_cast<std::uint8_t>(sum / (2 * r + 1));
-            }
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int sum = 0;
-                for (int k = -r; k <= r; ++k) sum += tmp[std::clamp(y + k, 0, h - 1) * w + x];
-                a[y * w + x] = static_cast<std::uint8_t>(sum / (2 * r + 1));
-            }
+        for (int y = 0; y < h; ++y) line(a.data() + std::size_t(y) * w, tmp.data() + std::size_t(y) * w, w, 1);
+        for (int x = 0; x < w; ++x) line(tmp.data() + x, a.data() + x, h, w);
     }
 }
 
