@@ -183,6 +183,10 @@ std::size_t GlyphCache::BeginFrame(bool driverIdle) {
     previousSizes_.swap(sizes_);
     sizes_.clear();
     coverages_.clear();
+    return Collect(driverIdle);
+}
+
+std::size_t GlyphCache::Collect(bool reuseSpare) {
     std::size_t added = 0;
     for (auto& worker : workers_) {
         worker->TakeFinished(taken_);
@@ -197,7 +201,7 @@ std::size_t GlyphCache::BeginFrame(bool driverIdle) {
             ++added;
         }
     }
-    if (added) Flush(driverIdle);
+    if (added) Flush(reuseSpare);
     return added;
 }
 

@@ -63,6 +63,9 @@ public:
     /// (telling the font library the glyphs' advances) and uploads them, reusing spares when
     /// `driverIdle` (no frame drawn is still being drawn). Returns how many glyphs it added.
     std::size_t BeginFrame(bool driverIdle);
+    /// Puts what the worker has drawn so far into the pages and uploads them (see Flush for
+    /// `reuseSpare`). Returns how many glyphs it added. BeginFrame does this too.
+    std::size_t Collect(bool reuseSpare);
     /// The page's current texture (a new one after a Flush that changed the page).
     GLuint PageTexture(int page) const { return pages_[page].texture; }
     /// A page texture replaced by Flush: draws set up with `before` use `after`.

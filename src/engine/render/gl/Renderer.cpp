@@ -637,8 +637,12 @@ void Renderer::EndFrame(Scene&) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer());
     // The first frame is start-up: the glyph worker finishes the next sizes of the text it
-    // showed (a panel popping in) now, instead of the second frame rasterising them.
-    if (!g.frameDrawn) g.glyphs.WaitForPrefetch(Gpu::kFirstFramePrefetchSeconds);
+    // showed (a panel popping in) now, and they go up with it, instead of the second frame
+    // rasterising or uploading them.
+    if (!g.frameDrawn) {
+        g.glyphs.WaitForPrefetch(Gpu::kFirstFramePrefetchSeconds);
+        g.glyphs.Collect(false);
+    }
     g.frameDrawn = true;
     if (g.frameFence) glDeleteSync(g.frameFence);
     g.frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
