@@ -487,7 +487,6 @@ void Renderer::DrawUi(const UiDrawList& list) {
 
         const UiText& t = list.texts[ref.index];
         if (t.text.empty() || t.fontSize <= 0) continue;
-
         ++stats_.uiQuads;
         const int px = std::max(1, static_cast<int>(std::lround(t.fontSize * map.scale)));
         FontLibrary::Get().Layout(t.text, px, false, layout);
