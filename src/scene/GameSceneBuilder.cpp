@@ -224,9 +224,9 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         engine::ArtCache* cache = assets.artCache.get();
         whenBaked = [cache, key, &atlas, then = std::move(whenBaked)] {
             // Sealed first: the writer then shares the finished image instead of this frame
-            // copying all of it.
+            // copying all of it, and writes it straight from there.
             atlas.Seal();
-            cache->StoreInBackground("atlas", key, atlas.SaveLater());
+            cache->StoreInBackground("atlas", key, atlas.SavePieces());
             if (then) then();
         };
     }

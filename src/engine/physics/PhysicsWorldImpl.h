@@ -130,8 +130,20 @@ struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& owner);
     ~Impl();
 
+    /// Bullet's pools of contact manifolds and collision algorithms are filled (every page
+    /// written) when the world is made; its defaults (4096 of each, 4.4 MiB) suit far bigger
+    /// worlds than a wheel, its knives and its pieces, which keep a few dozen pairs in contact.
+    /// Past a pool Bullet takes the memory from the heap, so these bound nothing.
+    static constexpr int kManifoldPool = 256, kAlgorithmPool = 256;
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+        return info;
+    }
+
     PhysicsWorld& owner;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -240,7 +240,7 @@ constexpr std::uint32_t kMaxSide = 16384, kMaxSprites = 65536, kMaxName = 1024;
 
 std::vector<std::uint8_t> SpriteAtlas::SaveHeader() const {
     std::vector<std::uint8_t> out;
-    out.reserve(pixels().size() + sprites_.size() * 48 + 12);
+    out.reserve(sprites_.size() * 48 + 12);
     PutU32(out, std::uint32_t(width_));
     PutU32(out, std::uint32_t(height_));
     PutU32(out, std::uint32_t(sprites_.size()));
@@ -255,17 +255,15 @@ std::vector<std::uint8_t> SpriteAtlas::SaveHeader() const {
 std::vector<std::uint8_t> SpriteAtlas::Save() const {
     assert((layoutOnly_ || !pixels().empty()) && "Save of an atlas whose pixels were released");
     std::vector<std::uint8_t> out = SaveHeader();
+    out.reserve(out.size() + pixels().size());
     out.insert(out.end(), pixels().begin(), pixels().end());
     return out;
 }
 
-std::function<std::vector<std::uint8_t>()> SpriteAtlas::SaveLater() const {
-    assert(sealed_ && "SaveLater shares the pixels of a sealed atlas only");
-    assert((layoutOnly_ || !sealedPixels_->empty()) && "SaveLater of an atlas whose pixels were released");
-    return [header = SaveHeader(), image = sealedPixels_]() mutable {
-        header.insert(header.end(), image->begin(), image->end());
-        return std::move(header);
-    };
+std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> SpriteAtlas::SavePieces() const {
+    assert(sealed_ && "SavePieces shares the pixels of a sealed atlas only");
+    assert((layoutOnly_ || !sealedPixels_->empty()) && "SavePieces of an atlas whose pixels were released");
+    return {std::make_shared<const std::vector<std::uint8_t>>(SaveHeader()), sealedPixels_};
 }
 
 bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {

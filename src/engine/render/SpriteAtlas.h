@@ -6,7 +6,7 @@
 // reserved for them at Build: only their rectangles change, and the renderer uploads only those
 // (changesSince). Main thread only.
 #include <cstdint>
-#include <functional>
+#include <functional>   // SpritePainter
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,10 +51,11 @@ public:
     std::uint64_t PendingLayoutHash() const;
     /// The atlas as built (size, sprites, pixels), as bytes to keep in the art cache.
     std::vector<std::uint8_t> Save() const;
-    /// What Save gives, made later by the returned function on any thread: a sealed atlas's
-    /// pixels no longer change, so the function shares them instead of copying them now (it
-    /// keeps them alive after ReleasePixels). Only for a sealed atlas that still has its pixels.
-    std::function<std::vector<std::uint8_t>()> SaveLater() const;
+    /// What Save gives, in two pieces to be written one after the other (by any thread): the
+    /// sprite table, and the image itself, shared rather than copied (a sealed atlas's pixels
+    /// no longer change, and the share keeps them alive after ReleasePixels). Only for a sealed
+    /// atlas that still has its pixels.
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> SavePieces() const;
     /// Replaces the atlas with one Saved before and drops what was added and not built, as if
     /// Build had painted it. False (and nothing changed) when `bytes` are not a whole,
     /// consistent atlas: at most 16384 pixels a side, 65536 sprites with names of at most 1024

@@ -1,5 +1,6 @@
 #include "engine/storage/ArtCache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -39,22 +40,48 @@ std::uint64_t GetU64(const std::uint8_t* in) {
 
 }  // namespace
 
-std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed) {
-    // Four independent lanes of multiply-rotate over 8-byte words, folded at the end: several
-    // gigabytes a second, so checking a 16 MiB atlas costs a few milliseconds.
+// Four independent lanes of multiply-rotate over 8-byte words, folded at the end: several
+// gigabytes a second, so checking a 16 MiB atlas costs a few milliseconds.
+constexpr std::uint64_t kLane1 = 0x9e3779b97f4a7c15ull, kLane2 = 0xc2b2ae3d27d4eb4full;
+
+ByteHasher::ByteHasher(std::uint64_t seed) : lane_{seed ^ kLane1, seed ^ kLane2, seed + kLane1, seed - kLane2} {}
+
+void ByteHasher::Block(const std::uint8_t* block) {
+    for (int l = 0; l < 4; ++l) {
+        std::uint64_t w;
+        std::memcpy(&w, block + 8 * l, 8);
+        const std::uint64_t x = lane_[l] ^ (w * kLane2);
+        lane_[l] = (x << 31 | x >> 33) * kLane1;
+    }
+}
+
+ByteHasher& ByteHasher::Add(const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
-    constexpr std::uint64_t k1 = 0x9e3779b97f4a7c15ull, k2 = 0xc2b2ae3d27d4eb4full;
-    std::uint64_t lane[4] = {seed ^ k1, seed ^ k2, seed + k1, seed - k2};
-    std::size_t i = 0;
-    for (; i + 32 <= size; i += 32)
-        for (int l = 0; l < 4; ++l) {
-            std::uint64_t w;
-            std::memcpy(&w, p + i + 8 * l, 8);
-            lane[l] = ((lane[l] ^ (w * k2)) << 31 | (lane[l] ^ (w * k2)) >> 33) * k1;
-        }
-    std::uint64_t h = Mix(lane[0]) ^ Mix(lane[1] + k1) ^ Mix(lane[2] + k2) ^ Mix(lane[3] ^ k1);
-    for (; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-    return Mix(h ^ std::uint64_t(size));
+    size_ += size;
+    if (pendingSize_ > 0) {
+        const std::size_t take = std::min(size, sizeof pending_ - pendingSize_);
+        std::memcpy(pending_ + pendingSize_, p, take);
+        pendingSize_ += take;
+        p += take;
+        size -= take;
+        if (pendingSize_ < sizeof pending_) return *this;
+        Block(pending_);
+        pendingSize_ = 0;
+    }
+    for (; size >= sizeof pending_; p += sizeof pending_, size -= sizeof pending_) Block(p);
+    std::memcpy(pending_, p, size);
+    pendingSize_ = size;
+    return *this;
+}
+
+std::uint64_t ByteHasher::Value() const {
+    std::uint64_t h = Mix(lane_[0]) ^ Mix(lane_[1] + kLane1) ^ Mix(lane_[2] + kLane2) ^ Mix(lane_[3] ^ kLane1);
+    for (std::size_t i = 0; i < pendingSize_; ++i) h = (h ^ pending_[i]) * 0x100000001b3ull;
+    return Mix(h ^ size_);
+}
+
+std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed) {
+    return ByteHasher(seed).Add(data, size).Value();
 }
 
 ArtCache::ArtCache(std::filesystem::path dir) : dir_(std::move(dir)) {}
@@ -93,16 +120,27 @@ std::optional<std::vector<std::uint8_t>> ArtCache::Read(std::string_view name, s
 }
 
 bool ArtCache::Store(std::string_view name, std::uint64_t key, const std::vector<std::uint8_t>& payload) const {
-    if (dir_.empty() || payload.size() > kMaxPayload) return false;
+    const std::span<const std::uint8_t> whole(payload);
+    return Store(name, key, std::span<const std::span<const std::uint8_t>>(&whole, 1));
+}
+
+bool ArtCache::Store(std::string_view name, std::uint64_t key, std::span<const std::span<const std::uint8_t>> pieces) const {
+    std::uint64_t size = 0;
+    ByteHasher hash;
+    for (const auto& piece : pieces) {
+        size += piece.size();
+        hash.Add(piece.data(), piece.size());
+    }
+    if (dir_.empty() || size > kMaxPayload) return false;
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     std::uint8_t header[kHeader];
     std::memcpy(header, kMagic, 8);
     PutU64(header + 8, key);
-    PutU64(header + 16, payload.size());
-    PutU64(header + 24, HashBytes(payload.data(), payload.size()));
+    PutU64(header + 16, size);
+    PutU64(header + 24, hash.Value());
     // Written beside the entry and renamed over it, so a reader sees the old entry or the new
-    // one; the payload goes straight from the caller's buffer (no copy of a large atlas).
+    // one; the payload goes straight from the caller's buffers (no copy of a large atlas).
     const std::filesystem::path file = File(name);
     std::filesystem::path temporary = file;
     // Unique per process and thread: two launches (or tests) may store the same entry at once.
@@ -111,7 +149,7 @@ bool ArtCache::Store(std::string_view name, std::uint64_t key, const std::vector
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(header), kHeader);
-        out.write(reinterpret_cast<const char*>(payload.data()), std::streamsize(payload.size()));
+        for (const auto& piece : pieces) out.write(reinterpret_cast<const char*>(piece.data()), std::streamsize(piece.size()));
         out.close();
         ok = !out.fail();
     }
@@ -129,9 +167,14 @@ void ArtCache::StoreInBackground(std::string name, std::uint64_t key, std::vecto
     writers_.emplace_back([this, name = std::move(name), key, payload = std::move(payload)] { Store(name, key, payload); });
 }
 
-void ArtCache::StoreInBackground(std::string name, std::uint64_t key, std::function<std::vector<std::uint8_t>()> make) {
-    if (dir_.empty() || !make) return;
-    writers_.emplace_back([this, name = std::move(name), key, make = std::move(make)] { Store(name, key, make()); });
+void ArtCache::StoreInBackground(std::string name, std::uint64_t key, PayloadPieces pieces) {
+    if (dir_.empty()) return;
+    writers_.emplace_back([this, name = std::move(name), key, pieces = std::move(pieces)] {
+        std::vector<std::span<const std::uint8_t>> spans;
+        for (const auto& piece : pieces)
+            if (piece) spans.emplace_back(*piece);
+        Store(name, key, spans);
+    });
 }
 
 }  // namespace engine

@@ -15,8 +15,9 @@
 // is for the main thread: it writes on a thread of its own, which the destructor waits for.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -27,6 +28,26 @@ namespace engine {
 /// A fast 64-bit hash of bytes (not cryptographic): cache keys and payload checks. The same
 /// bytes give the same value on every run and machine of the same byte order.
 std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed = 0);
+
+/// HashBytes of bytes that come in pieces: Add them in order, then Value() is HashBytes of
+/// their concatenation, however they were cut.
+class ByteHasher {
+public:
+    explicit ByteHasher(std::uint64_t seed = 0);
+    ByteHasher& Add(const void* data, std::size_t size);
+    std::uint64_t Value() const;
+
+private:
+    void Block(const std::uint8_t* block);   ///< folds 32 bytes into the lanes
+    std::uint64_t lane_[4];
+    std::uint8_t pending_[32];   ///< the bytes past the last whole block
+    std::size_t pendingSize_ = 0;
+    std::uint64_t size_ = 0;
+};
+
+/// A payload in pieces that are stored one after another (not copied together). Shared, so a
+/// background write keeps them alive while their owner moves on.
+using PayloadPieces = std::vector<std::shared_ptr<const std::vector<std::uint8_t>>>;
 
 class ArtCache {
 public:
@@ -47,11 +68,14 @@ public:
     /// Stores `payload` under `name` and `key`, replacing what was there. False (logged) when it
     /// cannot be written; the game goes on without it.
     bool Store(std::string_view name, std::uint64_t key, const std::vector<std::uint8_t>& payload) const;
+    /// As Store, with the payload the concatenation of `pieces` (the file is the same).
+    bool Store(std::string_view name, std::uint64_t key, std::span<const std::span<const std::uint8_t>> pieces) const;
     /// As Store, on a thread of its own. Main thread only.
     void StoreInBackground(std::string name, std::uint64_t key, std::vector<std::uint8_t> payload);
-    /// As StoreInBackground, with the payload made by `make` on the writing thread (for payloads
-    /// large enough that even copying them would cost the main thread a frame).
-    void StoreInBackground(std::string name, std::uint64_t key, std::function<std::vector<std::uint8_t>()> make);
+    /// As StoreInBackground, with the payload in shared pieces written one after another: a
+    /// large payload is neither copied by the main thread nor joined into one buffer (which
+    /// would hold it twice while it is written).
+    void StoreInBackground(std::string name, std::uint64_t key, PayloadPieces pieces);
 
     const std::filesystem::path& dir() const { return dir_; }
 

@@ -194,11 +194,13 @@ TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
     // has released its pixels; a Load afterwards makes it changeable again.
     atlas.Seal();
     EXPECT_EQ(atlas.pixels(), std::vector<std::uint8_t>(saved.end() - std::ptrdiff_t(atlas.pixels().size()), saved.end()));
-    auto later = atlas.SaveLater();
+    const auto pieces = atlas.SavePieces();
     atlas.ReleasePixels();
     EXPECT_TRUE(atlas.pixels().empty());
     std::vector<std::uint8_t> madeLater;
-    std::thread([&] { madeLater = later(); }).join();
+    std::thread([&] {
+        for (const auto& piece : pieces) madeLater.insert(madeLater.end(), piece->begin(), piece->end());
+    }).join();
     EXPECT_EQ(madeLater, saved);
     ASSERT_TRUE(atlas.Load(std::vector<std::uint8_t>(saved)));
     EXPECT_FALSE(atlas.sealed());

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <span>
 
 #include "TempDir.h"
 #include "engine/core/Log.h"
@@ -85,6 +87,37 @@ TEST(ArtCache, HashSeesEveryByteAndItsPlace) {
         changed[at] ^= 1;
         EXPECT_NE(h, engine::HashBytes(changed.data(), changed.size())) << at;
     }
+}
+
+TEST(ArtCache, PayloadInPiecesIsStoredAsTheWhole) {
+    engine::test::TempDir dir;
+    const std::vector<std::uint8_t> payload = Payload();
+    const auto fileBytes = [&] {
+        std::ifstream in(dir / "atlas.bake", std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    ArtCache cache(dir.path());
+    ASSERT_TRUE(cache.Store("atlas", 7, payload));
+    const std::vector<char> whole = fileBytes();
+    // Cuts inside, at and just past the hash's 32-byte blocks, and empty pieces at either end.
+    const std::span<const std::uint8_t> all(payload);
+    for (const std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(31), std::size_t(32), std::size_t(33),
+                                  std::size_t(100), payload.size() - 1, payload.size()}) {
+        const std::span<const std::uint8_t> pieces[] = {all.first(cut), all.subspan(cut, std::min<std::size_t>(45, payload.size() - cut)),
+                                                        all.subspan(std::min(cut + 45, payload.size()))};
+        engine::ByteHasher hasher;
+        for (const auto& piece : pieces) hasher.Add(piece.data(), piece.size());
+        EXPECT_EQ(hasher.Value(), engine::HashBytes(payload.data(), payload.size())) << "cut at " << cut;
+        ASSERT_TRUE(cache.Store("atlas", 7, pieces)) << cut;
+        EXPECT_EQ(fileBytes(), whole) << "cut at " << cut;
+    }
+    {
+        ArtCache writer(dir / "art");
+        writer.StoreInBackground("atlas", 3, engine::PayloadPieces{
+            std::make_shared<const std::vector<std::uint8_t>>(payload.begin(), payload.begin() + 10),
+            std::make_shared<const std::vector<std::uint8_t>>(payload.begin() + 10, payload.end())});
+    }   // waits for the background write
+    EXPECT_EQ(ArtCache(dir / "art").Read("atlas", 3), payload);
 }
 
 }  // namespace

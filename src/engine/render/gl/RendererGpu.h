@@ -2,13 +2,13 @@
 // Private to the renderer: the GL objects behind Renderer, shared by Renderer.cpp (world) and
 // RendererUi.cpp (UI and text).
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include <GLES3/gl3.h>
 
+#include "engine/render/AtlasMips.h"     // the atlas's mip levels, Downsample
 #include "engine/render/FontLibrary.h"   // TextLayoutResult
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
@@ -94,13 +94,9 @@ struct Renderer::Gpu {
     GLuint atlasTexture = 0;
     std::uint64_t atlasVersion = 0;        ///< SpriteAtlas::version uploaded
     std::uint64_t atlasImageVersion = 0;   ///< SpriteAtlas::imageVersion uploaded
-    /// The atlas's mip levels 1.. as uploaded (level 0 is the atlas's own image), so that an
-    /// appended sprite updates only its rectangle at every level. Zeroed by calloc: texels under
-    /// room no sprite has taken stay zero and their pages untouched.
-    struct FreeDeleter {
-        void operator()(std::uint8_t* p) const { std::free(p); }
-    };
-    std::vector<std::unique_ptr<std::uint8_t, FreeDeleter>> atlasMips;
+    /// The atlas's mip levels as they change (level 0 is the atlas's own image); only the
+    /// small ones are held, and nothing once the atlas is sealed.
+    AtlasMips atlasMips;
     /// Signalled once the driver has finished the last frame drawn (null before the first).
     /// Writing into the atlas while a frame that samples it is still queued makes the CPU wait
     /// for all the queued drawing, so appended sprites wait for it (at most
@@ -164,10 +160,6 @@ inline void FillBuffer(GLenum target, GLsizeiptr size, const void* data, GLenum 
     glBufferData(target, size, nullptr, usage);
     glBufferSubData(target, 0, size, data);
 }
-
-/// Averages 2 × 2 texels of mip level `src` (`sw` × `sh`, RGBA8) into the texels [x0, x1] ×
-/// [y0, y1] of the next level `dst` (`dw` wide); an odd size's last texel repeats the edge.
-void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int dw, int x0, int y0, int x1, int y1);
 
 /// Compiles and links a program from GLSL ES 3.00 sources; asserts with the log on failure
 /// (shaders are ours, so a failure is a programmer error).

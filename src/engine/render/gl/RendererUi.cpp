@@ -200,47 +200,25 @@ void InitUiGpu(Renderer::Gpu& g) {
     glBindVertexArray(0);
 }
 
-void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int dw, int x0, int y0, int x1, int y1) {
-    for (int y = y0; y <= y1; ++y) {
-        const std::uint8_t* a = src + std::size_t(std::min(2 * y, sh - 1)) * sw * 4;
-        const std::uint8_t* b = src + std::size_t(std::min(2 * y + 1, sh - 1)) * sw * 4;
-        std::uint8_t* out = dst + (std::size_t(y) * dw + x0) * 4;
-        for (int x = x0; x <= x1; ++x, out += 4) {
-            const int xa = std::min(2 * x, sw - 1) * 4, xb = std::min(2 * x + 1, sw - 1) * 4;
-            for (int c = 0; c < 4; ++c) out[c] = std::uint8_t((a[xa + c] + a[xb + c] + b[xa + c] + b[xb + c] + 2) >> 2);
-        }
-    }
-}
-
 void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
     assert(!atl.layoutOnly() && "a layout-only atlas has no pixels to draw");
     const bool whole = !g.atlasTexture || g.atlasImageVersion != atl.imageVersion();
     assert((!whole || !atl.pixels().empty()) && "the atlas's pixels were released before this renderer had them");
-    int levels = 1;
-    for (int size = std::max(atl.width(), atl.height()); size > 1; size /= 2) ++levels;
-    const auto levelSize = [&](int level) { return glm::ivec2(std::max(1, atl.width() >> level), std::max(1, atl.height() >> level)); };
-    const auto levelPixels = [&](int level) { return level == 0 ? atl.pixels().data() : g.atlasMips[std::size_t(level - 1)].get(); };
-    struct Rect { int x0, y0, x1, y1; };   // texels, inclusive
+    using Rect = AtlasMips::Rect;
     std::vector<Rect> rects;
     if (whole) {
         // Storage for every level at once; only the painted sprites go up. Room reserved for
         // sprites still to come holds nothing worth sending, and a rectangle of it is uploaded
-        // when a sprite is Appended there. The mip chain's memory comes zeroed from calloc, so
-        // pages under unpainted room are never touched (unpainted texels are zero at every level).
+        // when a sprite is Appended there.
+        g.atlasMips.Reset(atl.width(), atl.height());
         if (g.atlasTexture) glDeleteTextures(1, &g.atlasTexture);
         glGenTextures(1, &g.atlasTexture);
         glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-        glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, atl.width(), atl.height());
+        glTexStorage2D(GL_TEXTURE_2D, g.atlasMips.levels(), GL_RGBA8, atl.width(), atl.height());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        g.atlasMips.clear();
-        for (int level = 1; level < levels; ++level) {
-            const glm::ivec2 size = levelSize(level);
-            g.atlasMips.emplace_back(static_cast<std::uint8_t*>(std::calloc(std::size_t(size.x) * size.y, 4)));
-            if (!g.atlasMips.back()) throw std::bad_alloc();
-        }
         for (const AtlasSprite& s : atl.sprites())
             rects.push_back({s.x - SpriteAtlas::kPad, s.y - SpriteAtlas::kPad, s.x + s.width + SpriteAtlas::kPad - 1, s.y + s.height + SpriteAtlas::kPad - 1});
         // Neighbours on a shelf (and whole shelves) go up as one rectangle: one call per
@@ -268,26 +246,14 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
         }
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Level by level, every rectangle before the next level: a level's texels are averaged from
-    // the level above, where the rectangles may meet.
-    for (int level = 0; level < levels; ++level) {
-        const glm::ivec2 size = levelSize(level);
-        if (level > 0) {
-            const glm::ivec2 src = levelSize(level - 1);
-            for (Rect& r : rects) {
-                // The texels over the rectangle and one more each side: filtering at a sprite's
-                // edge reaches half a texel out, into texels it shares with its neighbours.
-                r = {std::max((r.x0 >> 1) - 1, 0), std::max((r.y0 >> 1) - 1, 0), std::min((r.x1 >> 1) + 1, size.x - 1),
-                     std::min((r.y1 >> 1) + 1, size.y - 1)};
-                Downsample(levelPixels(level - 1), src.x, src.y, g.atlasMips[std::size_t(level - 1)].get(), size.x, r.x0, r.y0,
-                           r.x1, r.y1);
-            }
-        }
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, size.x);
-        for (const Rect& r : rects)
-            glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                            levelPixels(level) + (std::size_t(r.y0) * size.x + r.x0) * 4);
-    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, atl.width());
+    for (const Rect& r : rects)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        atl.pixels().data() + (std::size_t(r.y0) * atl.width() + r.x0) * 4);
+    g.atlasMips.Update(atl.pixels().data(), rects, [](int level, const Rect& r, const std::uint8_t* texels, int rowLength) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+        glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    });
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     g.atlasVersion = atl.version();
     g.atlasImageVersion = atl.imageVersion();
@@ -297,7 +263,7 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
         // are still here (the answers hold for this atlas version, which the release keeps).
         for (const AtlasSprite& s : atl.sprites()) SolidWhite(g, atl, s);
         atl.ReleasePixels();
-        g.atlasMips.clear();
+        g.atlasMips.Release();
     }
 }
 
