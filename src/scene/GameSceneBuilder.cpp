@@ -211,11 +211,12 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         layout.Add(assets.artKey).Add(atlas.PendingLayoutHash());
         for (const auto& icon : later) layout.Add(icon.sprite);
         key = draws ? layout.value() : 0;
-        auto cached = key ? assets.artCache->Read("atlas", key) : std::nullopt;
-        if (cached && atlas.Load(std::move(*cached))) {
+        // Mapped, not read: the image goes from the file's pages to the GPU with no copy, and
+        // the mapping goes once it is uploaded (the atlas is complete and sealed).
+        auto cached = key ? assets.artCache->Map("atlas", key) : std::nullopt;
+        if (cached && atlas.LoadSealed(std::move(cached->owner), cached->payload)) {
             later.clear();
             key = 0;   // nothing new to store
-            atlas.Seal();   // complete: once uploaded, the GPU holds it alone
         } else {
             atlas.Build();
         }

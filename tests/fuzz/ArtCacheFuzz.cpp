@@ -1,10 +1,13 @@
 // The baked-art cache: the first byte picks what the rest is.
-//   0  a cache file (<name>.bake): read under the key it names, so that the size and hash
-//      checks are reached; a payload that passes them is then read as a saved atlas
+//   0  a cache file (<name>.bake): read and mapped under the key it names, so that the size
+//      and hash checks are reached; a payload that passes them is then read as a saved atlas,
+//      copied and in place
 //   1  a saved sprite atlas, as the cache hands it over
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/render/SpriteAtlas.h"
@@ -24,6 +27,19 @@ void LoadAtlas(std::vector<std::uint8_t> bytes) {
     if (!again.Load(atlas.Save()) || again.sprites().size() != atlas.sprites().size()) __builtin_trap();
 }
 
+// Loaded in place, the same atlas, and what it saves is the bytes it was given.
+void LoadAtlasSealed(const engine::ArtCache::Mapped& mapped) {
+    engine::SpriteAtlas atlas;
+    if (!atlas.LoadSealed(mapped.owner, mapped.payload)) return;
+    for (const engine::AtlasSprite& s : atlas.sprites()) {
+        if (atlas.Find(s.name) != &s) __builtin_trap();
+    }
+    std::vector<std::uint8_t> saved;
+    for (const auto& piece : atlas.SavePieces()) saved.insert(saved.end(), piece->begin(), piece->end());
+    if (!std::equal(saved.begin(), saved.end(), mapped.payload.begin(), mapped.payload.end())) __builtin_trap();
+    if (!atlas.TakeMips()) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,7 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int i = 0; i < 8; ++i) key |= std::uint64_t(body[8 + i]) << (8 * i);
         }
         const engine::ArtCache cache(file.parent_path());
-        if (auto payload = cache.Read("atlas", key)) LoadAtlas(std::move(*payload));
+        auto payload = cache.Read("atlas", key);
+        const auto mapped = cache.Map("atlas", key);
+        if (payload.has_value() != mapped.has_value()) __builtin_trap();
+        if (mapped) {
+            if (!std::equal(payload->begin(), payload->end(), mapped->payload.begin(), mapped->payload.end())) __builtin_trap();
+            LoadAtlasSealed(*mapped);
+        }
+        if (payload) LoadAtlas(std::move(*payload));
     } else {
         LoadAtlas(std::vector<std::uint8_t>(body, body + length));
     }

@@ -40,6 +40,23 @@ void Downsample(const std::uint8_t* src, int sw, int sh, std::uint8_t* dst, int 
     DownsampleWindow(src, sw, sh, 0, 0, sw, dst, 0, 0, dw, {x0, y0, x1, y1});
 }
 
+void AtlasMips::MergeTouching(std::vector<Rect>& rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                Rect& a = rects[i];
+                const Rect& b = rects[j];
+                const bool rows = a.y0 == b.y0 && a.y1 == b.y1 && std::max(a.x0, b.x0) <= std::min(a.x1, b.x1) + 1;
+                const bool columns = a.x0 == b.x0 && a.x1 == b.x1 && std::max(a.y0, b.y0) <= std::min(a.y1, b.y1) + 1;
+                if (!rows && !columns) continue;
+                a = Union(a, b);
+                rects.erase(rects.begin() + std::ptrdiff_t(j));
+                merged = true;
+            }
+    }
+}
+
 void AtlasMips::FreeDeleter::operator()(std::uint8_t* p) const { std::free(p); }
 
 void AtlasMips::Reset(int width, int height) {

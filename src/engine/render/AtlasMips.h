@@ -44,6 +44,9 @@ public:
     int levels() const { return levels_; }
     /// Bytes held between updates: the kept levels and the scratch of the last band.
     std::size_t heldBytes() const;
+    /// Merges rectangles that touch along a whole side (neighbours on a shelf, whole shelves),
+    /// so that fewer, larger rectangles cover the same texels.
+    static void MergeTouching(std::vector<Rect>& rects);
 
     /// After the rectangles `changed` of level 0 (`image`, width × height × 4 bytes, row 0 at
     /// the top) changed, hands `upload` the texels at every level from 1 that may have changed

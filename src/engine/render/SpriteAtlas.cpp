@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/core/StateHash.h"
 
 namespace engine {
@@ -32,7 +33,11 @@ void SpriteAtlas::SetLayoutOnly(bool layoutOnly) {
 }
 
 void SpriteAtlas::Seal() {
-    if (!sealed_) sealedPixels_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels_));
+    if (!sealed_) {
+        sealedImage_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels_));
+        sealedView_ = std::span<const std::uint8_t>(*sealedImage_);
+        sealedOwner_ = sealedImage_;
+    }
     pixels_.clear();
     sealed_ = true;
     ++version_;
@@ -40,13 +45,30 @@ void SpriteAtlas::Seal() {
 
 void SpriteAtlas::ReleasePixels() {
     assert(sealed_ && "only a sealed atlas can do without its pixels");
-    sealedPixels_ = std::make_shared<const std::vector<std::uint8_t>>();
+    if (mips_.valid()) mips_.get();
+    sealedOwner_.reset();
+    sealedImage_.reset();
+    sealedView_ = {};
 }
 
 void SpriteAtlas::Unseal() {
     sealed_ = false;
-    sealedPixels_.reset();
+    sealedOwner_.reset();
+    sealedImage_.reset();
+    sealedView_ = {};
+    if (mips_.valid()) mips_.get();
 }
+
+std::vector<AtlasMips::Rect> SpriteAtlas::SpriteRects() const {
+    std::vector<AtlasMips::Rect> rects;
+    rects.reserve(sprites_.size());
+    for (const AtlasSprite& s : sprites_)
+        rects.push_back({s.x - kPad, s.y - kPad, s.x + s.width + kPad - 1, s.y + s.height + kPad - 1});
+    AtlasMips::MergeTouching(rects);
+    return rects;
+}
+
+std::unique_ptr<AtlasMips> SpriteAtlas::TakeMips() { return mips_.valid() ? mips_.get() : nullptr; }
 
 void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
     if (layoutOnly_) return;
@@ -211,7 +233,7 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 /// Reads little-endian integers and names from a byte range, failing (and staying failed) at
 /// the first read past its end.
 struct ByteReader {
-    const std::vector<std::uint8_t>& bytes;
+    std::span<const std::uint8_t> bytes;
     std::size_t at = 0;
     bool ok = true;
     std::uint32_t U32() {
@@ -262,18 +284,23 @@ std::vector<std::uint8_t> SpriteAtlas::Save() const {
 
 std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> SpriteAtlas::SavePieces() const {
     assert(sealed_ && "SavePieces shares the pixels of a sealed atlas only");
-    assert((layoutOnly_ || !sealedPixels_->empty()) && "SavePieces of an atlas whose pixels were released");
-    return {std::make_shared<const std::vector<std::uint8_t>>(SaveHeader()), sealedPixels_};
+    assert((layoutOnly_ || !sealedView_.empty()) && "SavePieces of an atlas whose pixels were released");
+    // A sealed image of our own is shared; one in memory the atlas does not own (loaded in
+    // place) is copied.
+    auto image = sealedImage_ ? sealedImage_
+                              : std::make_shared<const std::vector<std::uint8_t>>(sealedView_.begin(), sealedView_.end());
+    return {std::make_shared<const std::vector<std::uint8_t>>(SaveHeader()), std::move(image)};
 }
 
-bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
+bool SpriteAtlas::Parse(std::span<const std::uint8_t> bytes, std::vector<AtlasSprite>& sprites, int& used,
+                        std::size_t& pixelsAt) {
     ByteReader r{bytes};
     const std::uint32_t width = r.U32(), height = r.U32(), count = r.U32();
     if (!r.ok || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || count > kMaxSprites) return false;
-    std::vector<AtlasSprite> sprites;
+    sprites.clear();
     sprites.reserve(count);
     const int w = int(width), h = int(height);
-    int used = 0;
+    used = 0;
     const int oldWidth = width_, oldHeight = height_;
     width_ = w;   // MakeSprite's uvs; restored below on failure
     height_ = h;
@@ -297,12 +324,11 @@ bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
         height_ = oldHeight;
         return false;
     }
-    // The pixels are the bytes' tail: move them to the front and take the buffer (a copy of a
-    // large atlas would double the memory it needs for a moment).
-    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(r.at));
-    pixels_ = std::move(bytes);
-    if (layoutOnly_) std::vector<std::uint8_t>().swap(pixels_);
-    Unseal();
+    pixelsAt = r.at;
+    return true;
+}
+
+void SpriteAtlas::Adopt(std::vector<AtlasSprite>&& sprites, int used) {
     sprites_ = std::move(sprites);
     pending_.clear();
     room_.clear();
@@ -311,6 +337,51 @@ bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
     shelfX_ = shelfY_ = shelfH_ = 0;
     ++version_;
     imageVersion_ = version_;
+}
+
+bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
+    std::vector<AtlasSprite> sprites;
+    int used = 0;
+    std::size_t at = 0;
+    if (!Parse(bytes, sprites, used, at)) return false;
+    // The pixels are the bytes' tail: move them to the front and take the buffer (a copy of a
+    // large atlas would double the memory it needs for a moment).
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(at));
+    pixels_ = std::move(bytes);
+    if (layoutOnly_) std::vector<std::uint8_t>().swap(pixels_);
+    Unseal();
+    Adopt(std::move(sprites), used);
+    return true;
+}
+
+bool SpriteAtlas::LoadSealed(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes) {
+    std::vector<AtlasSprite> sprites;
+    int used = 0;
+    std::size_t at = 0;
+    if (!owner || !Parse(bytes, sprites, used, at)) return false;
+    std::vector<std::uint8_t>().swap(pixels_);
+    sealed_ = true;
+    if (mips_.valid()) mips_.get();
+    sealedImage_.reset();
+    if (!layoutOnly_) {
+        sealedOwner_ = std::move(owner);
+        sealedView_ = bytes.subspan(at);
+    } else {
+        sealedOwner_.reset();
+        sealedView_ = {};
+    }
+    Adopt(std::move(sprites), used);
+    if (!layoutOnly_) {
+        // Averaged while the rest of the game is set up, so that the upload only copies.
+        mips_ = std::async(std::launch::async, [image = sealedView_, keep = sealedOwner_, w = width_, h = height_,
+                                                rects = SpriteRects()] {
+            auto chain = std::make_unique<AtlasMips>();
+            chain->Reset(w, h);
+            chain->Update(image.data(), rects, [](int, const AtlasMips::Rect&, const std::uint8_t*, int) {});
+            StartupTimeline::Mark("atlas mips");
+            return chain;
+        });
+    }
     return true;
 }
 

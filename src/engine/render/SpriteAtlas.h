@@ -4,15 +4,20 @@
 // (pixel-perfect sizing) without a GPU; the renderer uploads the image once and draws from it.
 // Sprites painted later (the knife icons painted in the background) are Appended into room
 // reserved for them at Build: only their rectangles change, and the renderer uploads only those
-// (changesSince). Main thread only.
+// (changesSince). An atlas read back whole from the art cache is loaded sealed, in place
+// (LoadSealed): its pixels stay in the cache file's mapped pages until the renderer has them,
+// and its mip chain is averaged on a worker thread meanwhile (TakeMips). Main thread only.
 #include <cstdint>
 #include <functional>   // SpritePainter
+#include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/AtlasMips.h"
 
 namespace engine {
 
@@ -61,12 +66,25 @@ public:
     /// consistent atlas: at most 16384 pixels a side, 65536 sprites with names of at most 1024
     /// bytes, every sprite inside the image.
     bool Load(std::vector<std::uint8_t>&& bytes);
+    /// As Load, for bytes the atlas does not copy (a cache file mapped into memory): `owner`
+    /// keeps them alive and readable until the pixels are released, and the atlas is sealed at
+    /// once (complete: nothing is Appended to it).
+    bool LoadSealed(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes);
+
+    /// The rectangles every sprite covers with its padding, neighbours merged.
+    std::vector<AtlasMips::Rect> SpriteRects() const;
+    /// The small mip levels of an atlas loaded sealed, which LoadSealed has a worker thread
+    /// average meanwhile (every sprite's rectangle made, so that any later update of a sprite
+    /// comes out exact); waits for it. Null when there are none (a built atlas: the renderer
+    /// makes its own), and once taken.
+    std::unique_ptr<AtlasMips> TakeMips();
 
     /// nullptr for an unknown name.
     const AtlasSprite* Find(std::string_view name) const;
     /// Every sprite, sorted by name.
     const std::vector<AtlasSprite>& sprites() const { return sprites_; }
-    const std::vector<std::uint8_t>& pixels() const { return sealed_ ? *sealedPixels_ : pixels_; }
+    /// The image, RGBA8, row 0 at the top (empty when layout-only or released).
+    std::span<const std::uint8_t> pixels() const { return sealed_ ? sealedView_ : std::span<const std::uint8_t>(pixels_); }
     int width() const { return width_; }
     int height() const { return height_; }
     /// Bumped by every change (Build, Append).
@@ -113,11 +131,21 @@ private:
     void Unseal();
     /// Size, sprites and their places: Save without the pixels.
     std::vector<std::uint8_t> SaveHeader() const;
+    /// Reads what SaveHeader wrote at the front of `bytes` (setting the size on success): the
+    /// sprites, the rows they use and where the pixels begin. False when inconsistent.
+    bool Parse(std::span<const std::uint8_t> bytes, std::vector<AtlasSprite>& sprites, int& used, std::size_t& pixelsAt);
+    /// Takes `sprites` as the whole atlas after a Load.
+    void Adopt(std::vector<AtlasSprite>&& sprites, int used);
     std::vector<Pending> pending_;
     std::vector<AtlasSprite> sprites_;   ///< sorted by name
     std::vector<std::uint8_t> pixels_;   ///< the image while it may change (empty once sealed)
-    /// The image of a sealed atlas, shared with saves still being made; never null while sealed.
-    std::shared_ptr<const std::vector<std::uint8_t>> sealedPixels_;
+    /// The image of a sealed atlas (a view of memory `sealedOwner_` keeps), shared with saves
+    /// still being made; empty once released.
+    std::shared_ptr<const void> sealedOwner_;
+    std::span<const std::uint8_t> sealedView_;
+    /// The same image when the atlas made it (sealed from its own pixels), for SavePieces.
+    std::shared_ptr<const std::vector<std::uint8_t>> sealedImage_;
+    std::future<std::unique_ptr<AtlasMips>> mips_;   ///< being made for a sealed load
     std::vector<Room> room_;             ///< reserved room not yet taken
     std::vector<Change> changes_;
     int width_ = 0, height_ = 0;

@@ -6,7 +6,10 @@
 #include <functional>
 #include <system_error>
 
-#include <unistd.h>   // getpid
+#include <fcntl.h>      // open
+#include <sys/mman.h>   // mmap: a large entry is read without a copy
+#include <sys/stat.h>
+#include <unistd.h>     // getpid
 
 #include <fmt/format.h>
 
@@ -92,31 +95,84 @@ ArtCache::~ArtCache() {
 
 std::filesystem::path ArtCache::File(std::string_view name) const { return dir_ / (std::string(name) + ".bake"); }
 
-std::optional<std::vector<std::uint8_t>> ArtCache::Read(std::string_view name, std::uint64_t key) const {
-    if (dir_.empty()) return std::nullopt;
-    const std::filesystem::path path = File(name);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::uint8_t header[kHeader];
-    std::error_code ec;
-    const std::uint64_t fileSize = std::filesystem::file_size(path, ec);
-    if (ec || !in.read(reinterpret_cast<char*>(header), kHeader) || std::memcmp(header, kMagic, 8) != 0) {
+namespace {
+
+/// What a file's header says: the payload's size and hash when it holds a whole entry made with
+/// `key`; nothing (logged when the file is not a bake file or its size is wrong) otherwise.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> CheckHeader(const std::uint8_t* header, std::uint64_t key,
+                                                                   std::uint64_t fileSize, const std::filesystem::path& path) {
+    if (fileSize < kHeader || std::memcmp(header, kMagic, 8) != 0) {
         Log::Warn(fmt::format("Art cache: {} is not a bake file; baking again", path.string()));
         return std::nullopt;
     }
     if (GetU64(header + 8) != key) return std::nullopt;   // made from other art: stale
     const std::uint64_t size = GetU64(header + 16), hash = GetU64(header + 24);
-    if (size > kMaxPayload || fileSize != kHeader + size) {
+    if (size > ArtCache::kMaxPayload || fileSize != kHeader + size) {
         Log::Warn(fmt::format("Art cache: {} has the wrong size; baking again", path.string()));
         return std::nullopt;
     }
-    std::vector<std::uint8_t> payload(size);
-    if (!in.read(reinterpret_cast<char*>(payload.data()), std::streamsize(size)) ||
-        HashBytes(payload.data(), payload.size()) != hash) {
-        Log::Warn(fmt::format("Art cache: {} is damaged; baking again", path.string()));
+    return std::pair{size, hash};
+}
+
+void DamagedWarning(const std::filesystem::path& path) {
+    Log::Warn(fmt::format("Art cache: {} is damaged; baking again", path.string()));
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> ArtCache::Read(std::string_view name, std::uint64_t key) const {
+    if (dir_.empty()) return std::nullopt;
+    const std::filesystem::path path = File(name);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::uint8_t header[kHeader] = {};
+    std::error_code ec;
+    const std::uint64_t fileSize = std::filesystem::file_size(path, ec);
+    if (ec || !in.read(reinterpret_cast<char*>(header), kHeader)) {
+        Log::Warn(fmt::format("Art cache: {} is not a bake file; baking again", path.string()));
+        return std::nullopt;
+    }
+    const auto entry = CheckHeader(header, key, fileSize, path);
+    if (!entry) return std::nullopt;
+    std::vector<std::uint8_t> payload(entry->first);
+    if (!in.read(reinterpret_cast<char*>(payload.data()), std::streamsize(entry->first)) ||
+        HashBytes(payload.data(), payload.size()) != entry->second) {
+        DamagedWarning(path);
         return std::nullopt;
     }
     return payload;
+}
+
+std::optional<ArtCache::Mapped> ArtCache::Map(std::string_view name, std::uint64_t key) const {
+    if (dir_.empty()) return std::nullopt;
+    const std::filesystem::path path = File(name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    void* base = MAP_FAILED;
+    std::size_t length = 0;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        length = std::size_t(st.st_size);
+        // Populated at once: the file's pages are usually in the page cache already, and one
+        // call maps them all instead of a fault for every few pages.
+        base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    }
+    ::close(fd);
+    if (base == MAP_FAILED) {
+        if (length > 0) Log::Warn(fmt::format("Art cache: cannot map {}; baking again", path.string()));
+        else Log::Warn(fmt::format("Art cache: {} is not a bake file; baking again", path.string()));
+        return std::nullopt;
+    }
+    std::shared_ptr<const void> owner(base, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
+    const auto* bytes = static_cast<const std::uint8_t*>(base);
+    const auto entry = CheckHeader(bytes, key, length, path);
+    if (!entry) return std::nullopt;
+    const std::span<const std::uint8_t> payload(bytes + kHeader, std::size_t(entry->first));
+    if (HashBytes(payload.data(), payload.size()) != entry->second) {
+        DamagedWarning(path);
+        return std::nullopt;
+    }
+    return Mapped{std::move(owner), payload};
 }
 
 bool ArtCache::Store(std::string_view name, std::uint64_t key, const std::vector<std::uint8_t>& payload) const {

@@ -10,7 +10,7 @@
 // stale, truncated or damaged file is never trusted: it reads as absent and the caller bakes
 // the art again and stores it over the old file. Payloads are bounded (kMaxPayload).
 //
-// Threads: Read and Store may be called from any thread (each touches only its own file;
+// Threads: Read, Map and Store may be called from any thread (each touches only its own file;
 // writes are atomic renames, so a reader sees the old file or the new one). StoreInBackground
 // is for the main thread: it writes on a thread of its own, which the destructor waits for.
 #include <cstdint>
@@ -65,6 +65,17 @@ public:
     /// The payload stored under `name` with `key`, or nothing when there is none, it was made
     /// from something else (another key) or the file is damaged (logged).
     std::optional<std::vector<std::uint8_t>> Read(std::string_view name, std::uint64_t key) const;
+    /// A payload read in place: the entry's file mapped into memory, read-only, with nothing
+    /// copied or zero-filled (for payloads of many MiB). `owner` keeps `payload` readable;
+    /// dropping the last copy unmaps it.
+    struct Mapped {
+        std::shared_ptr<const void> owner;
+        std::span<const std::uint8_t> payload;
+    };
+    /// As Read, checked the same way (key, size, hash), without the copy. The store replaces
+    /// entries by renaming a new file over the old one, so a mapped entry never changes under
+    /// its reader (only a file cut short in place by something else while mapped would fault).
+    std::optional<Mapped> Map(std::string_view name, std::uint64_t key) const;
     /// Stores `payload` under `name` and `key`, replacing what was there. False (logged) when it
     /// cannot be written; the game goes on without it.
     bool Store(std::string_view name, std::uint64_t key, const std::vector<std::uint8_t>& payload) const;

@@ -435,6 +435,58 @@ TEST(Renderer, AppendedSpritesAreDrawnAfterUploadingOnlyTheirRectangles) {
     renderer.RemoveUiProvider(&ui);
 }
 
+TEST(Renderer, AnAtlasReadBackWholeGoesUpAsFramesDrawItAndInPiecesBetween) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    // A gradient sprite (so that its smaller mip levels differ from one colour) among fillers
+    // worth more than one frame's piece.
+    SpriteAtlas built;
+    built.Add("ramp", 96, 96, [](std::uint8_t* px, int w, int h) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* p = px + (std::size_t(y) * w + x) * 4;
+                p[0] = std::uint8_t(x * 255 / (w - 1)), p[1] = std::uint8_t(y * 255 / (h - 1)), p[2] = 90, p[3] = 255;
+            }
+    });
+    for (int i = 0; i < 12; ++i)
+        built.Add("filler" + std::to_string(i), 256, 256, [](std::uint8_t* px, int w, int h) { std::fill_n(px, std::size_t(w) * h * 4, 200); });
+    built.Build();
+    auto saved = std::make_shared<const std::vector<std::uint8_t>>(built.Save());
+    SpriteAtlas loaded;
+    ASSERT_TRUE(loaded.LoadSealed(saved, *saved));
+
+    struct TwoSizes : IUiProvider {
+        void BuildUi(UiDrawList& out) override {
+            for (const float size : {200.0f, 40.0f}) {   // magnified, and minified (smaller levels)
+                UiQuad& q = out.AddQuad();
+                q.sprite = "ramp";
+                q.rect = {{size == 200 ? -150.0f : 150.0f, 0}, {size, size}};
+            }
+        }
+    } ui;
+    const auto draw = [&](SpriteAtlas& atlas, int frames) {
+        Scene scene;
+        auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+        renderer.SetAtlas(atlas);
+        renderer.AddUiProvider(&ui);
+        std::vector<RgbaImage> images;
+        for (int i = 0; i < frames; ++i) {
+            scene.RunFrame(1.0 / 60);
+            images.push_back(renderer.ReadFrame());
+            if (&atlas == &loaded && i == 0) {
+                EXPECT_FALSE(atlas.pixels().empty()) << "the rest still to send";
+            }
+        }
+        renderer.RemoveUiProvider(&ui);
+        return images;
+    };
+    const RgbaImage expected = draw(built, 1).front();
+    const std::vector<RgbaImage> frames = draw(loaded, 4);
+    for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(frames[i].pixels == expected.pixels) << "frame " << i;
+    EXPECT_TRUE(loaded.pixels().empty()) << "all sent within a few frames, then only the GPU holds it";
+    EXPECT_EQ(saved.use_count(), 1);
+}
+
 TEST(Renderer, MultisamplingByDefaultIsOffOnSoftwareRasterisers) {
     struct Case { const char* renderer; int samples; };
     const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", 0}, {"softpipe", 0}, {"Google SwiftShader", 0},

@@ -106,7 +106,7 @@ TEST(SpriteAtlas, AppendTakesReservedRoomThenGrowsAndChangesOnlyItsRectangle) {
     atlas.Build();
     const std::uint64_t image = atlas.imageVersion(), built = atlas.version();
     const int height = atlas.height();
-    const std::vector<std::uint8_t> before = atlas.pixels();
+    const std::vector<std::uint8_t> before(atlas.pixels().begin(), atlas.pixels().end());
     const auto icon = SolidPixels(40, 120, 200);
     atlas.Append("icon0", 40, 120, icon.data());
     const AtlasSprite* s = atlas.Find("icon0");
@@ -180,8 +180,9 @@ TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
         RegisterStandardSprites(other);
         return other.PendingLayoutHash();
     }()) << "the same sprites, the same layout key";
+    const auto image = [](const SpriteAtlas& a) { return std::vector<std::uint8_t>(a.pixels().begin(), a.pixels().end()); };
     ASSERT_TRUE(loaded.Load(std::vector<std::uint8_t>(saved)));
-    EXPECT_EQ(loaded.pixels(), atlas.pixels());
+    EXPECT_EQ(image(loaded), image(atlas));
     ASSERT_EQ(loaded.sprites().size(), atlas.sprites().size());
     const AtlasSprite* late = loaded.Find("late");
     ASSERT_NE(late, nullptr);
@@ -193,7 +194,7 @@ TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
     // A sealed atlas saves later, on another thread, the same bytes, even once the renderer
     // has released its pixels; a Load afterwards makes it changeable again.
     atlas.Seal();
-    EXPECT_EQ(atlas.pixels(), std::vector<std::uint8_t>(saved.end() - std::ptrdiff_t(atlas.pixels().size()), saved.end()));
+    EXPECT_EQ(image(atlas), std::vector<std::uint8_t>(saved.end() - std::ptrdiff_t(atlas.pixels().size()), saved.end()));
     const auto pieces = atlas.SavePieces();
     atlas.ReleasePixels();
     EXPECT_TRUE(atlas.pixels().empty());
@@ -206,6 +207,21 @@ TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
     EXPECT_FALSE(atlas.sealed());
     atlas.Append("after", 16, 48, icon.data());
     EXPECT_NE(atlas.Find("after"), nullptr);
+
+    // Loaded in place (bytes it does not own, kept alive by their owner): sealed at once, the
+    // same sprites and image, and nothing left of the bytes once released.
+    auto shared = std::make_shared<const std::vector<std::uint8_t>>(saved);
+    SpriteAtlas inPlace;
+    ASSERT_TRUE(inPlace.LoadSealed(shared, *shared));
+    EXPECT_TRUE(inPlace.sealed());
+    EXPECT_EQ(inPlace.pixels().data(), shared->data() + (shared->size() - inPlace.pixels().size())) << "no copy";
+    EXPECT_EQ(inPlace.Find("late")->uvMin, atlas.Find("late")->uvMin);
+    EXPECT_EQ(std::vector<std::uint8_t>(saved.end() - std::ptrdiff_t(inPlace.pixels().size()), saved.end()), image(inPlace));
+    std::vector<std::uint8_t> savedInPlace;
+    for (const auto& piece : inPlace.SavePieces()) savedInPlace.insert(savedInPlace.end(), piece->begin(), piece->end());
+    EXPECT_EQ(savedInPlace, saved);
+    inPlace.ReleasePixels();
+    EXPECT_EQ(shared.use_count(), 1) << "released";
 
     struct Case { const char* what; std::vector<std::uint8_t> bytes; };
     std::vector<Case> cases = {{"empty", {}}, {"cut short", {saved.begin(), saved.end() - 1}}};
@@ -222,8 +238,10 @@ TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
         target.Build();
         const std::uint64_t version = target.version();
         EXPECT_FALSE(target.Load(std::vector<std::uint8_t>(c.bytes))) << c.what;
+        EXPECT_FALSE(target.LoadSealed(std::make_shared<int>(0), c.bytes)) << c.what;
         EXPECT_EQ(target.version(), version) << c.what;
         EXPECT_EQ(target.width(), 64) << c.what << ": nothing changed";
+        EXPECT_FALSE(target.sealed()) << c.what;
     }
 }
 

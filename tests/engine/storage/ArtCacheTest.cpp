@@ -1,6 +1,7 @@
 // Baked art between launches: read back only when whole, made from the same art, and intact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -12,6 +13,13 @@
 namespace {
 
 using engine::ArtCache;
+
+/// What Map gives, as bytes (nothing when it gives nothing).
+std::optional<std::vector<std::uint8_t>> Mapped(const ArtCache& cache, std::string_view name, std::uint64_t key) {
+    auto mapped = cache.Map(name, key);
+    if (!mapped) return std::nullopt;
+    return std::vector<std::uint8_t>(mapped->payload.begin(), mapped->payload.end());
+}
 
 std::vector<std::uint8_t> Payload() {
     std::vector<std::uint8_t> p(100003);
@@ -31,14 +39,23 @@ TEST(ArtCache, StoredArtReadsBackOnlyUnderItsKey) {
     ArtCache cache(dir / "art");
     EXPECT_EQ(cache.Read("atlas", 1), payload);
     EXPECT_FALSE(cache.Read("atlas", 2).has_value()) << "made from other art: stale";
+    // Mapped in place, the same bytes under the same rules; the mapping outlives a new store.
+    auto mapped = cache.Map("atlas", 1);
+    ASSERT_TRUE(mapped.has_value());
+    EXPECT_TRUE(std::equal(mapped->payload.begin(), mapped->payload.end(), payload.begin(), payload.end()));
+    EXPECT_FALSE(cache.Map("atlas", 2).has_value()) << "stale";
+    EXPECT_FALSE(cache.Map("knife", 1).has_value()) << "absent";
     EXPECT_EQ(cache.Read("face-3", 2), (std::vector<std::uint8_t>{1, 2, 3}));
     // Storing again replaces it.
     ASSERT_TRUE(cache.Store("atlas", 2, {9}));
     EXPECT_EQ(cache.Read("atlas", 2), std::vector<std::uint8_t>{9});
+    EXPECT_EQ(Mapped(cache, "atlas", 2), std::vector<std::uint8_t>{9});
+    EXPECT_TRUE(std::equal(mapped->payload.begin(), mapped->payload.end(), payload.begin(), payload.end()));
     // Off: no directory, nothing read or stored.
     ArtCache off({});
     EXPECT_FALSE(off.Store("atlas", 1, payload));
     EXPECT_FALSE(off.Read("atlas", 1).has_value());
+    EXPECT_FALSE(off.Map("atlas", 1).has_value());
 }
 
 TEST(ArtCache, DamagedFilesAreNeverTrusted) {
@@ -73,6 +90,9 @@ TEST(ArtCache, DamagedFilesAreNeverTrusted) {
         engine::LogCapture log;
         EXPECT_FALSE(cache.Read("atlas", 5).has_value()) << c.what;
         EXPECT_TRUE(log.Contains(c.logged)) << c.what;
+        engine::LogCapture mapLog;
+        EXPECT_FALSE(cache.Map("atlas", 5).has_value()) << c.what << " (mapped)";
+        EXPECT_TRUE(mapLog.Contains(c.logged)) << c.what << " (mapped)";
     }
 }
 

@@ -556,6 +556,9 @@ void Renderer::BeginFrame(Scene&) {
             g.atlasDeferrals = 0;
             UploadAtlas(g, atl, stats_);
         }
+    } else if (!g.atlasUploaded.empty() && (!skipsUnchangedFrames() || !g.FrameInFlight())) {
+        // The rest of an atlas read back whole, a piece a frame, between frames that sample it.
+        UploadAtlasPieces(g, atl, stats_);
     }
     const glm::ivec2 size = drawableSize();
     if (options_.msaaSamples == kMsaaAuto) {

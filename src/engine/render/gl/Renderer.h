@@ -6,7 +6,9 @@
 // objects front to back, transparent ones back to front, then particles; then the UI in depth
 // order (atlas sprites, nine-slices, fills, clip rects, pictures, text with shadow or outline).
 // Nothing is uploaded again that did not change: meshes and textures by version, the atlas by
-// its version (only the rectangles that changed), glyphs once per size and weight. With
+// its version (only the rectangles that changed), glyphs once per size and weight. An atlas
+// read back whole (sealed at once) goes up sprite by sprite as frames draw them, and a few MiB
+// a frame between them, so that no frame sends all of it. With
 // multisampling the frame is drawn into a multisampled buffer of the context framebuffer's own
 // format and resolved straight into that framebuffer at the end of the frame (one blit, no
 // copy); without it, straight into the framebuffer. A UI quad with neither a sprite nor a

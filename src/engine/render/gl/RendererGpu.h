@@ -95,8 +95,15 @@ struct Renderer::Gpu {
     std::uint64_t atlasVersion = 0;        ///< SpriteAtlas::version uploaded
     std::uint64_t atlasImageVersion = 0;   ///< SpriteAtlas::imageVersion uploaded
     /// The atlas's mip levels as they change (level 0 is the atlas's own image); only the
-    /// small ones are held, and nothing once the atlas is sealed.
+    /// small ones are held, and nothing once the atlas is sealed and all on the GPU.
     AtlasMips atlasMips;
+    /// While a sealed atlas is being sent in pieces: per sprite (by index in
+    /// SpriteAtlas::sprites()), 1 once it is on the GPU. Empty otherwise.
+    std::vector<std::uint8_t> atlasUploaded;
+    std::size_t atlasPieceNext = 0;   ///< the first sprite UploadAtlasPieces looks at next
+    /// How much of a sealed atlas goes up in one frame besides what the frame draws (level-0
+    /// bytes; the smaller levels add a third): a few ms of copying on a software rasteriser.
+    static constexpr std::size_t kAtlasPieceBytes = std::size_t(2) << 20;
     /// Signalled once the driver has finished the last frame drawn (null before the first).
     /// Writing into the atlas while a frame that samples it is still queued makes the CPU wait
     /// for all the queued drawing, so appended sprites wait for it (at most
@@ -150,8 +157,15 @@ void InitUiGpu(Renderer::Gpu& gpu);
 
 /// Brings the GPU copy of `atlas` up to date: everything when its image was made anew, else
 /// only the rectangles changed since the last upload, at every mip level; a sealed atlas's
-/// CPU pixels and the mip chain are released after it (RendererUi.cpp).
+/// CPU pixels and the mip chain are released after it (RendererUi.cpp). A sealed atlas made
+/// anew (read back whole from the cache) only gets its storage here: its sprites go up as
+/// frames draw them (UploadAtlasSprite) and in pieces between (UploadAtlasPieces).
 void UploadAtlas(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
+/// Sends `sprite` of a sealed atlas being sent in pieces, unless it is there already.
+void UploadAtlasSprite(Renderer::Gpu& gpu, class SpriteAtlas& atlas, const struct AtlasSprite& sprite);
+/// Sends the next kAtlasPieceBytes of a sealed atlas being sent in pieces; releases its CPU
+/// pixels after the last.
+void UploadAtlasPieces(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
 
 /// Fills the buffer bound to `target` with `size` bytes from `data`, in new storage: rewriting
 /// storage that queued draws still read (a same-sized glBufferData does) makes a software

@@ -200,17 +200,53 @@ void InitUiGpu(Renderer::Gpu& g) {
     glBindVertexArray(0);
 }
 
+namespace {
+
+using Rect = AtlasMips::Rect;
+
+/// Sends the level-0 rectangles `rects` of the atlas, and what they change at every smaller
+/// level (averaged by `mips`), to the bound atlas texture.
+void UploadRects(const SpriteAtlas& atl, AtlasMips& mips, const std::vector<Rect>& rects) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, atl.width());
+    for (const Rect& r : rects)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        atl.pixels().data() + (std::size_t(r.y0) * atl.width() + r.x0) * 4);
+    mips.Update(atl.pixels().data(), rects, [](int level, const Rect& r, const std::uint8_t* texels, int rowLength) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+        glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    });
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+Rect PaddedRect(const AtlasSprite& s) {
+    return {s.x - SpriteAtlas::kPad, s.y - SpriteAtlas::kPad, s.x + s.width + SpriteAtlas::kPad - 1,
+            s.y + s.height + SpriteAtlas::kPad - 1};
+}
+
+/// Once a sealed atlas is all on the GPU, the GPU copy is all that is drawn from.
+void ReleaseSealedAtlas(Renderer::Gpu& g, SpriteAtlas& atl) {
+    // Which sprites are plain white shows only in the pixels: look at every one while they
+    // are still here (the answers hold for this atlas version, which the release keeps).
+    for (const AtlasSprite& s : atl.sprites()) SolidWhite(g, atl, s);
+    atl.ReleasePixels();
+    g.atlasMips.Release();
+    g.atlasUploaded.clear();
+}
+
+}  // namespace
+
 void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
     assert(!atl.layoutOnly() && "a layout-only atlas has no pixels to draw");
     const bool whole = !g.atlasTexture || g.atlasImageVersion != atl.imageVersion();
     assert((!whole || !atl.pixels().empty()) && "the atlas's pixels were released before this renderer had them");
-    using Rect = AtlasMips::Rect;
-    std::vector<Rect> rects;
     if (whole) {
         // Storage for every level at once; only the painted sprites go up. Room reserved for
         // sprites still to come holds nothing worth sending, and a rectangle of it is uploaded
         // when a sprite is Appended there.
-        g.atlasMips.Reset(atl.width(), atl.height());
+        std::unique_ptr<AtlasMips> prepared = atl.sealed() ? atl.TakeMips() : nullptr;
+        if (prepared) g.atlasMips = std::move(*prepared);
+        else g.atlasMips.Reset(atl.width(), atl.height());
         if (g.atlasTexture) glDeleteTextures(1, &g.atlasTexture);
         glGenTextures(1, &g.atlasTexture);
         glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
@@ -219,52 +255,60 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        for (const AtlasSprite& s : atl.sprites())
-            rects.push_back({s.x - SpriteAtlas::kPad, s.y - SpriteAtlas::kPad, s.x + s.width + SpriteAtlas::kPad - 1, s.y + s.height + SpriteAtlas::kPad - 1});
-        // Neighbours on a shelf (and whole shelves) go up as one rectangle: one call per
-        // rectangle and level costs more than the pixels of a sprite.
-        for (bool merged = true; merged;) {
-            merged = false;
-            for (std::size_t i = 0; i < rects.size() && !merged; ++i)
-                for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
-                    Rect& a = rects[i];
-                    const Rect& b = rects[j];
-                    const bool rows = a.y0 == b.y0 && a.y1 == b.y1 && std::max(a.x0, b.x0) <= std::min(a.x1, b.x1) + 1;
-                    const bool columns = a.x0 == b.x0 && a.x1 == b.x1 && std::max(a.y0, b.y0) <= std::min(a.y1, b.y1) + 1;
-                    if (!rows && !columns) continue;
-                    a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-                    rects.erase(rects.begin() + std::ptrdiff_t(j));
-                    merged = true;
-                }
-        }
         ++stats.textureUploads;
+        if (atl.sealed()) {
+            // Complete (read back from the cache): the sprites a frame draws go up as it draws
+            // them, the rest a few MiB a frame (UploadAtlasPieces), so no frame sends it all.
+            // The small levels, which every sprite's reach, are made whole first (on a worker
+            // when the atlas was loaded), so that each piece's levels come out exact.
+            if (!prepared) g.atlasMips.Update(atl.pixels().data(), atl.SpriteRects(), [](int, const Rect&, const std::uint8_t*, int) {});
+            g.atlasUploaded.assign(atl.sprites().size(), 0);
+            g.atlasPieceNext = 0;
+        } else {
+            g.atlasUploaded.clear();
+            UploadRects(atl, g.atlasMips, atl.SpriteRects());
+        }
     } else {
         glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
+        std::vector<Rect> rects;
         for (const SpriteAtlas::Change& c : atl.changesSince(g.atlasVersion)) {
             rects.push_back({c.x, c.y, c.x + c.width - 1, c.y + c.height - 1});
             ++stats.textureUploads;
         }
+        if (!rects.empty()) UploadRects(atl, g.atlasMips, rects);
     }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, atl.width());
-    for (const Rect& r : rects)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        atl.pixels().data() + (std::size_t(r.y0) * atl.width() + r.x0) * 4);
-    g.atlasMips.Update(atl.pixels().data(), rects, [](int level, const Rect& r, const std::uint8_t* texels, int rowLength) {
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
-        glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    });
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     g.atlasVersion = atl.version();
     g.atlasImageVersion = atl.imageVersion();
-    // Nothing more will change: the GPU copy is all that is drawn from.
-    if (atl.sealed()) {
-        // Which sprites are plain white shows only in the pixels: look at every one while they
-        // are still here (the answers hold for this atlas version, which the release keeps).
-        for (const AtlasSprite& s : atl.sprites()) SolidWhite(g, atl, s);
-        atl.ReleasePixels();
-        g.atlasMips.Release();
+    if (atl.sealed() && g.atlasUploaded.empty()) ReleaseSealedAtlas(g, atl);
+}
+
+void UploadAtlasSprite(Renderer::Gpu& g, SpriteAtlas& atl, const AtlasSprite& sprite) {
+    std::uint8_t& sent = g.atlasUploaded[std::size_t(&sprite - atl.sprites().data())];
+    if (sent) return;
+    sent = 1;
+    glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
+    UploadRects(atl, g.atlasMips, {PaddedRect(sprite)});
+}
+
+void UploadAtlasPieces(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
+    std::vector<Rect> rects;
+    std::size_t bytes = 0;
+    const std::vector<AtlasSprite>& sprites = atl.sprites();
+    for (; g.atlasPieceNext < sprites.size() && bytes < Renderer::Gpu::kAtlasPieceBytes; ++g.atlasPieceNext) {
+        std::uint8_t& sent = g.atlasUploaded[g.atlasPieceNext];
+        if (sent) continue;
+        sent = 1;
+        const Rect r = PaddedRect(sprites[g.atlasPieceNext]);
+        rects.push_back(r);
+        bytes += std::size_t(r.x1 - r.x0 + 1) * std::size_t(r.y1 - r.y0 + 1) * 4;
     }
+    if (!rects.empty()) {
+        AtlasMips::MergeTouching(rects);
+        glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
+        UploadRects(atl, g.atlasMips, rects);
+        ++stats.textureUploads;
+    }
+    if (g.atlasPieceNext >= sprites.size()) ReleaseSealedAtlas(g, atl);
 }
 
 void Renderer::DrawBackground(const Color& top, const Color& bottom, const TexturePtr* picture, const Camera* glow) {
@@ -386,6 +430,7 @@ void Renderer::DrawUi(const UiDrawList& list) {
                 uvMax = s->uvMax;
                 border = s->border;
                 atlasSize = Vec2(atl.width(), atl.height());
+                if (!g.atlasUploaded.empty()) UploadAtlasSprite(g, atl, *s);
                 if (!SolidWhite(g, atl, *s) || Minified(q, *s, map.scale)) {
                     tex = g.atlasTexture;
                     mode = kUiRgba;
