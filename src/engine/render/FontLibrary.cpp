@@ -15,6 +15,11 @@ namespace engine {
 
 namespace {
 
+std::uint64_t AdvanceKey(char32_t cp, FontFace face, bool syntheticBold, int px) {
+    return static_cast<std::uint64_t>(cp) | (static_cast<std::uint64_t>(face) << 21) |
+           (static_cast<std::uint64_t>(syntheticBold) << 23) | (static_cast<std::uint64_t>(px) << 24);
+}
+
 // Where a family lives according to fontconfig. fontconfig always answers with its best match,
 // so the family of the answer is checked: a different family would silently change the look.
 bool FindFace(FcConfig* config, const char* family, bool bold, std::string& path, int& index) {
@@ -142,7 +147,13 @@ TTF_Font* FontLibrary::Font(FontFace face, int px, bool syntheticBold) {
     const int f = static_cast<int>(face);
     const auto key = std::make_pair(f * 2 + (syntheticBold ? 1 : 0), px);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    FaceFile& file = files_[f].path.empty() ? files_[0] : files_[f];
+    const std::lock_guard<std::mutex> lock(faceLock_);
+    TTF_Font* font = OpenFace(files_[f].path.empty() ? files_[0] : files_[f], px, syntheticBold);
+    if (font) fonts_[key] = font;
+    return font;
+}
+
+TTF_Font* FontLibrary::OpenFace(FaceFile& file, int px, bool syntheticBold) {
     if (file.bytes.empty()) {
         ReadFile(file);
         if (file.bytes.empty()) {
@@ -159,8 +170,29 @@ TTF_Font* FontLibrary::Font(FontFace face, int px, bool syntheticBold) {
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     TTF_SetFontKerning(font, 1);
     if (syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    fonts_[key] = font;
     return font;
+}
+
+TTF_Font* FontLibrary::OpenDetached(FontFace face, int px, bool syntheticBold) {
+    const std::lock_guard<std::mutex> lock(faceLock_);
+    // ok_ was settled on the main thread before it laid out the text that asked for this face.
+    if (!ok_) return nullptr;
+    const int f = static_cast<int>(face);
+    return OpenFace(files_[f].path.empty() ? files_[0] : files_[f], std::clamp(px, 1, 512), syntheticBold);
+}
+
+void FontLibrary::NoteKerning(char32_t previous, char32_t cp, FontFace face, bool syntheticBold, int px, float kerning) {
+    kernings_[AdvanceKey(cp, face, syntheticBold, px)].emplace(previous, kerning);
+}
+
+void FontLibrary::NoteAdvance(char32_t cp, FontFace face, bool syntheticBold, int px, float advance) {
+    advances_.emplace(AdvanceKey(cp, face, syntheticBold, px), advance);
+}
+
+void FontLibrary::CloseDetached(TTF_Font* font) {
+    if (!font) return;
+    const std::lock_guard<std::mutex> lock(faceLock_);
+    TTF_CloseFont(font);
 }
 
 FontFace FontLibrary::FaceFor(char32_t cp, bool bold, bool* syntheticBold) {
@@ -226,13 +258,17 @@ void FontLibrary::Layout(std::string_view s, int px, bool bold, TextLayoutResult
         }
         g.face = FaceFor(cp, boldNow, &g.syntheticBold);
         TTF_Font* font = Font(g.face, px, g.syntheticBold);
-        if (prev && prevFace == g.face && font)
-            pen += static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, prev, cp));
+        // Kernings and advances are asked for on every layout; FreeType is asked once per
+        // glyph (or pair) and size.
+        const std::uint64_t key = AdvanceKey(cp, g.face, g.syntheticBold, px);
+        if (prev && prevFace == g.face && font) {
+            auto& pairs = kernings_[key];
+            auto kern = pairs.find(prev);
+            if (kern == pairs.end())
+                kern = pairs.emplace(prev, static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, prev, cp))).first;
+            pen += kern->second;
+        }
         g.x = pen;
-        // Advances are asked for on every layout; FreeType is asked once per glyph and size.
-        const std::uint64_t key = static_cast<std::uint64_t>(cp) | (static_cast<std::uint64_t>(g.face) << 21) |
-                                  (static_cast<std::uint64_t>(g.syntheticBold) << 23) |
-                                  (static_cast<std::uint64_t>(px) << 24);
         auto it = advances_.find(key);
         if (it == advances_.end()) {
             int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;

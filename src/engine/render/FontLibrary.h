@@ -1,10 +1,12 @@
 #pragma once
 // Private to the renderer: the fonts (SDL_ttf faces found through fontconfig) and the text
 // layout shared by MeasureText and the glyph cache. Not part of the public interface: SDL_ttf
-// types appear here, so only render .cpp files include it. Main thread only; Preload hands the
-// fontconfig lookup and the file reads to a thread of its own, which the first use joins.
+// types appear here, so only render .cpp files include it. Main thread only, except OpenDetached
+// and CloseDetached; Preload hands the fontconfig lookup and the file reads to a thread of its
+// own, which the first use joins.
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -51,6 +53,18 @@ public:
     /// The face at `px` pixels per em (1..512), with synthetic bold applied when asked; opened
     /// once and cached. nullptr when unavailable.
     TTF_Font* Font(FontFace face, int px, bool syntheticBold = false);
+    /// A face of its own for another thread (FreeType faces are not shared between threads),
+    /// set up as Font sets up its faces, so that it draws the same pixels. Any thread, once
+    /// the main thread has laid out text; nullptr when it cannot be opened. The caller closes
+    /// it with CloseDetached before the library ends.
+    TTF_Font* OpenDetached(FontFace face, int px, bool syntheticBold);
+    void CloseDetached(TTF_Font* font);
+    /// Tells Layout the pen advance of a glyph (as TTF_GlyphMetrics32 gives it), found by
+    /// another thread's face, so that laying it out at a new size loads nothing.
+    void NoteAdvance(char32_t cp, FontFace face, bool syntheticBold, int px, float advance);
+    /// Tells Layout the kerning between `previous` and `cp` (as TTF_GetFontKerningSizeGlyphs32
+    /// gives it for the face `cp` is drawn with), found by another thread's face.
+    void NoteKerning(char32_t previous, char32_t cp, FontFace face, bool syntheticBold, int px, float kerning);
     /// Which face draws `cp` for the given weight.
     FontFace FaceFor(char32_t cp, bool bold, bool* syntheticBold);
     /// Lays out `utf8` at `px` ("[b]" tags and "\n" handled). Without fonts, an estimate.
@@ -66,16 +80,22 @@ private:
         int index = 0;
         std::vector<std::uint8_t> bytes;   ///< the whole file: FreeType reads it from memory, no file I/O per glyph
     };
+    /// Opens a face from its file's bytes at `px` with the game's settings; faceLock_ held.
+    TTF_Font* OpenFace(FaceFile& file, int px, bool syntheticBold);
     /// Finds the three faces' files (fontconfig); any thread.
     static void FindFiles(FaceFile (&files)[3]);
     /// Reads a face's whole file into `file.bytes` (empty when it cannot); any thread.
     static void ReadFile(FaceFile& file);
     bool opened_ = false, ok_ = false, ttfInit_ = false;
+    /// FreeType's library may make and drop faces on one thread at a time; also guards files_.
+    std::mutex faceLock_;
     FaceFile files_[3];            ///< the preloader's alone until it is joined
     std::thread preloader_;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;   ///< (face*2+syntheticBold, px) -> font
     std::unordered_map<std::uint64_t, FontFace> faceCache_;   ///< (cp, bold) -> face
     std::unordered_map<std::uint64_t, float> advances_;       ///< (cp, face, bold, px) -> advance
+    /// (cp, face, bold, px) -> (previous code point -> kerning); a pair is looked up once per size.
+    std::unordered_map<std::uint64_t, std::unordered_map<char32_t, float>> kernings_;
 };
 
 /// Decodes one UTF-8 code point at `i` and advances `i`; invalid bytes give U+FFFD.

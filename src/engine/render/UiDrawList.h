@@ -44,6 +44,10 @@ struct UiText {
     std::string text;              ///< UTF-8
     UiRect rect;                   ///< the box the text is aligned in
     float fontSize = 32;           ///< pixel height of a line on the canvas
+    /// The scale the text's transform applies (included in fontSize). Text drawn at another
+    /// scale than 1 is usually being animated to 1 (a panel popping in); the renderer prepares
+    /// the sizes in between.
+    float scale = 1;
     Color color;
     TextAlign align = TextAlign::Center;
     bool shadow = false;

@@ -204,6 +204,7 @@ void Label::Emit(const UiNodeState& node, UiDrawList& out) const {
     t.rect.center = node.xf.Apply((lo + hi) * 0.5f);
     t.rect.size = (hi - lo) * scale;
     t.fontSize = fontSize_ * scale.y;
+    t.scale = scale.y;
     t.color = color;
     t.align = alignment_;
     t.shadow = shadow_;

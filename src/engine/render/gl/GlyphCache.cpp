@@ -1,39 +1,28 @@
 #include "engine/render/gl/GlyphCache.h"
 
 #include <algorithm>
+#include <chrono>
 
-#include <SDL2/SDL.h>
+#include "engine/core/WorkerThreads.h"   // how many glyph workers
 
 namespace engine {
 
-namespace {
-
-// Two box-blur passes each way approximate a gaussian well enough for a soft text shadow.
-void BoxBlur(std::vector<std::uint8_t>& a, int w, int h, int r) {
-    std::vector<std::uint8_t> tmp(a.size());
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int sum = 0;
-                for (int k = -r; k <= r; ++k) sum += a[y * w + std::clamp(x + k, 0, w - 1)];
-                tmp[y * w + x] = static_cast<std::uint8_t>(sum / (2 * r + 1));
-            }
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int sum = 0;
-                for (int k = -r; k <= r; ++k) sum += tmp[std::clamp(y + k, 0, h - 1) * w + x];
-                a[y * w + x] = static_cast<std::uint8_t>(sum / (2 * r + 1));
-            }
-    }
+GlyphCache::GlyphCache() {
+    for (int i = WorkerThreads(kWorkers); i > 0; --i) workers_.push_back(std::make_unique<GlyphWorker>());
 }
-
-}  // namespace
 
 GlyphCache::~GlyphCache() = default;
 
+GlyphWorker& GlyphCache::WorkerFor(char32_t codepoint, int px) {
+    return *workers_[(std::size_t(codepoint) * 31 + std::size_t(px)) % workers_.size()];
+}
+
 void GlyphCache::Release() {
-    for (Page& p : pages_)
+    for (auto& worker : workers_) worker->Stop();
+    for (Page& p : pages_) {
         if (p.texture) glDeleteTextures(1, &p.texture);
+        if (p.spare) glDeleteTextures(1, &p.spare);
+    }
     pages_.clear();
     glyphs_.clear();
 }
@@ -59,93 +48,161 @@ bool GlyphCache::Place(int w, int h, int& page, int& x, int& y) {
         }
         Page fresh;
         fresh.pixels.assign(static_cast<std::size_t>(kPageSize) * kPageSize, 0);
-        fresh.texture = UploadPage(fresh);
+        // Named now, so draws can be set up with it; its pixels go up at the next Flush.
+        glGenTextures(1, &fresh.texture);
+        fresh.dirty = true;
         pages_.push_back(std::move(fresh));
     }
     return false;
 }
 
-GLuint GlyphCache::UploadPage(const Page& page) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+void GlyphCache::UploadPage(const Page& page, GLuint texture, int fromRow, bool allocate) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, page.pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return texture;
+    if (allocate) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    // Only the shelves begun so far hold anything; rows below them are never sampled (every
+    // glyph keeps a blank texel inside its shelf on each side), so they are not sent.
+    const int rows = std::min(kPageSize, page.y + page.shelf);
+    if (rows > fromRow)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, fromRow, kPageSize, rows - fromRow, GL_RED, GL_UNSIGNED_BYTE,
+                        page.pixels.data() + std::size_t(fromRow) * kPageSize);
 }
 
-const std::vector<GlyphCache::Renamed>& GlyphCache::Flush() {
+const std::vector<GlyphCache::Renamed>& GlyphCache::Flush(bool reuseSpare) {
     renamed_.clear();
     for (Page& p : pages_) {
         if (!p.dirty) continue;
-        const GLuint fresh = UploadPage(p);
-        renamed_.push_back({p.texture, fresh});
-        glDeleteTextures(1, &p.texture);
-        p.texture = fresh;
         p.dirty = false;
+        if (!p.uploaded) {
+            UploadPage(p, p.texture, 0, true);   // no frame has drawn with it yet
+            p.uploaded = true;
+            p.textureTop = p.y;
+            continue;
+        }
+        // The page's texture is still read by queued frames. Its spare (the texture before it)
+        // needs only the rows written since it was current, glyphs being added below the
+        // shelf it had reached; a new texture costs its whole allocation.
+        GLuint next = 0;
+        if (p.spare && reuseSpare) {
+            next = p.spare;
+            UploadPage(p, next, p.spareTop, false);
+        } else {
+            if (p.spare) glDeleteTextures(1, &p.spare);
+            glGenTextures(1, &next);
+            UploadPage(p, next, 0, true);
+        }
+        renamed_.push_back({p.texture, next});
+        p.spare = p.texture;
+        p.spareTop = p.textureTop;
+        p.texture = next;
+        p.textureTop = p.y;
     }
     return renamed_;
 }
 
+const GlyphCoverage* GlyphCache::Coverage(const LaidGlyph& g, int px, int& rasterized) {
+    const std::uint64_t plain = GlyphKey(g.codepoint, g.face, g.syntheticBold, px, 0);
+    if (auto it = coverages_.find(plain); it != coverages_.end()) return &it->second;
+    TTF_Font* font = FontLibrary::Get().Font(g.face, px, g.syntheticBold);
+    GlyphCoverage coverage;
+    if (!font || !RasterizeCoverage(font, g.codepoint, coverage)) return nullptr;
+    ++rasterized;
+    return &coverages_.emplace(plain, std::move(coverage)).first->second;
+}
+
 const CachedGlyph& GlyphCache::Get(const LaidGlyph& g, int px, int blur, int& rasterized) {
-    const std::uint64_t key = static_cast<std::uint64_t>(g.codepoint) | (static_cast<std::uint64_t>(g.face) << 21) |
-                              (static_cast<std::uint64_t>(g.syntheticBold) << 23) |
-                              (static_cast<std::uint64_t>(px & 0xFFFF) << 24) |
-                              (static_cast<std::uint64_t>(blur & 0xFF) << 40);
+    const std::uint64_t key = GlyphKey(g.codepoint, g.face, g.syntheticBold, px, blur);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     CachedGlyph& out = glyphs_[key];
-    TTF_Font* font = FontLibrary::Get().Font(g.face, px, g.syntheticBold);
-    if (!font || g.codepoint == ' ' || g.codepoint == '\t') return out;
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    TTF_GlyphMetrics32(font, g.codepoint, &minx, &maxx, &miny, &maxy, &advance);
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, g.codepoint, SDL_Color{255, 255, 255, 255});
-    if (!s) return out;
-    ++rasterized;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
-    if (!argb) return out;
-    // Trim to the inked area: surfaces are a whole line tall.
-    int x0 = argb->w, y0 = argb->h, x1 = -1, y1 = -1;
-    const auto alphaAt = [&](int x, int y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
-        return static_cast<std::uint8_t>(row[x] >> 24);
-    };
-    for (int y = 0; y < argb->h; ++y)
-        for (int x = 0; x < argb->w; ++x)
-            if (alphaAt(x, y)) {
-                x0 = std::min(x0, x); y0 = std::min(y0, y);
-                x1 = std::max(x1, x); y1 = std::max(y1, y);
-            }
-    if (x1 < 0) {
-        SDL_FreeSurface(argb);
-        return out;
-    }
-    const int pad = blur * 2;
-    const int w = x1 - x0 + 1 + 2 * pad, h = y1 - y0 + 1 + 2 * pad;
-    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * h, 0);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) alpha[(y - y0 + pad) * w + (x - x0 + pad)] = alphaAt(x, y);
-    SDL_FreeSurface(argb);
-    if (blur > 0) BoxBlur(alpha, w, h, blur);
+    if (g.codepoint == ' ' || g.codepoint == '\t') return out;
+    const GlyphCoverage* coverage = Coverage(g, px, rasterized);
+    if (!coverage) return out;
+    MakeGlyphBitmap(*coverage, blur, bitmap_);
+    Put(bitmap_, out);
+    return out;
+}
+
+void GlyphCache::Put(const GlyphBitmap& bitmap, CachedGlyph& out) {
+    const int w = bitmap.width, h = bitmap.height;
+    if (w == 0) return;
     int page = 0, ax = 0, ay = 0;
-    if (!Place(w, h, page, ax, ay)) return out;
+    if (!Place(w, h, page, ax, ay)) return;
     Page& target = pages_[std::size_t(page)];
     for (int y = 0; y < h; ++y)
-        std::copy_n(alpha.data() + std::size_t(y) * w, w, target.pixels.data() + std::size_t(ay + y) * kPageSize + ax);
+        std::copy_n(bitmap.alpha.data() + std::size_t(y) * w, w, target.pixels.data() + std::size_t(ay + y) * kPageSize + ax);
     target.dirty = true;
     out.page = page;
     out.width = w;
     out.height = h;
-    // SDL_ttf widens the surface to the left for glyphs that reach behind the pen.
-    out.offsetX = static_cast<float>(x0 - pad + std::min(minx, 0));
-    out.offsetY = static_cast<float>(y0 - pad);
+    out.offsetX = bitmap.offsetX;
+    out.offsetY = bitmap.offsetY;
     out.uvMin = Vec2(ax, ay) / float(kPageSize);
     out.uvMax = Vec2(ax + w, ay + h) / float(kPageSize);
-    return out;
+}
+
+void GlyphCache::Prefetch(const LaidGlyph& g, char32_t previous, int px, int blur, int rank) {
+    if (g.codepoint == ' ' || g.codepoint == '\t' || px < 1 || px > 512) return;
+    const std::uint64_t key = GlyphKey(g.codepoint, g.face, g.syntheticBold, px, blur);
+    if (glyphs_.count(key)) return;
+    WorkerFor(g.codepoint, px).Post({g.codepoint, g.face, g.syntheticBold, px, blur, rank, previous});
+}
+
+void GlyphCache::SizesAhead(std::uint64_t text, int px, int restPx, std::vector<int>& ahead) {
+    ahead.clear();
+    const auto [at, first] = sizes_.emplace(text, px);
+    if (!first) return;   // drawn twice this frame (two labels alike): the first one speaks
+    const auto before = previousSizes_.find(text);
+    const bool appeared = before == previousSizes_.end();
+    const int step = appeared ? 0 : px > before->second ? 1 : px < before->second ? -1 : 0;
+    if (!appeared && step == 0) return;   // standing still: its glyphs are cached
+    if (restPx != px && std::abs(restPx - px) <= kMaxSizesToRest && step != (restPx > px ? -1 : 1)) {
+        // Scaled, and not heading away from its own size: every size on the way there.
+        for (int size = px, to = restPx > px ? 1 : -1; size != restPx;) ahead.push_back(size += to);
+        return;
+    }
+    for (int k = 1; step != 0 && k <= kSizesAhead; ++k) ahead.push_back(px + step * k);
+}
+
+bool GlyphCache::WaitForPrefetch(double timeoutSeconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    bool done = true;
+    for (auto& worker : workers_) {
+        const double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+        done = worker->WaitForRank(GlyphWorker::kRanks - 1, std::max(left, 0.0)) && done;
+    }
+    return done;
+}
+
+std::size_t GlyphCache::BeginFrame(bool driverIdle) {
+    previousSizes_.swap(sizes_);
+    sizes_.clear();
+    coverages_.clear();
+    return Collect(driverIdle);
+}
+
+std::size_t GlyphCache::Collect(bool reuseSpare) {
+    std::size_t added = 0;
+    for (auto& worker : workers_) {
+        worker->TakeFinished(taken_);
+        for (GlyphWorker::Finished& f : taken_) {
+            const GlyphWorker::Job& j = f.job;
+            FontLibrary::Get().NoteAdvance(j.codepoint, j.face, j.syntheticBold, j.px, float(f.bitmap.advance));
+            if (j.previous)
+                FontLibrary::Get().NoteKerning(j.previous, j.codepoint, j.face, j.syntheticBold, j.px, float(f.kerning));
+            const auto [at, fresh] = glyphs_.try_emplace(GlyphKey(j.codepoint, j.face, j.syntheticBold, j.px, j.blur));
+            if (!fresh) continue;
+            Put(f.bitmap, at->second);
+            ++added;
+        }
+    }
+    if (added) Flush(reuseSpare);
+    return added;
 }
 
 }  // namespace engine

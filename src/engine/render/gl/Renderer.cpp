@@ -540,6 +540,8 @@ void Renderer::BeginFrame(Scene&) {
     Gpu& g = *gpu_;
     ++g.frame;
     if (g.frame % 120 == 0) g.Sweep();
+    // Glyphs drawn ahead by the glyph worker go up now, while no draw of this frame is queued.
+    g.glyphs.BeginFrame(!g.FrameInFlight());
     // The atlas is brought up to date before this frame draws anything, so that no draw of it
     // is queued yet. In real time, sprites appended while frames that sample the atlas are
     // still queued wait (drawn blank for a frame or two) until the driver is done with them; a
@@ -637,6 +639,13 @@ void Renderer::EndFrame(Scene&) {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer());
+    // The first frame is start-up: the glyph worker finishes the next sizes of the text it
+    // showed (a panel popping in) now, and they go up with it, instead of the second frame
+    // rasterising or uploading them.
+    if (!g.frameDrawn) {
+        g.glyphs.WaitForPrefetch(Gpu::kFirstFramePrefetchSeconds);
+        g.glyphs.Collect(false);
+    }
     g.frameDrawn = true;
     if (g.frameFence) glDeleteSync(g.frameFence);
     g.frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

@@ -120,6 +120,9 @@ struct Renderer::Gpu {
     std::vector<std::int8_t> atlasSolid;
     std::uint64_t atlasSolidVersion = 0;
     GlyphCache glyphs;
+    std::vector<int> uiSizesAhead;   ///< GlyphCache::SizesAhead's answer for the text being drawn (reused)
+    /// How long the first frame may wait for the glyph worker, seconds of real time.
+    static constexpr double kFirstFramePrefetchSeconds = 0.05;
     // Multisampled target of the context framebuffer's colour format, resolved straight into
     // that framebuffer at the end of the frame.
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;

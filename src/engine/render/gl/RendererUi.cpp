@@ -8,6 +8,7 @@
 #include <set>
 #include <tuple>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -161,6 +162,9 @@ bool Minified(const UiQuad& q, const AtlasSprite& sprite, float pixelsPerUnit) {
     }
     return size.x < texels.x || size.y < texels.y;
 }
+
+/// The blur radius of a text shadow at `px` pixels per em.
+int ShadowBlur(int px) { return std::clamp(px / 16, 1, 6); }
 
 glm::ivec4 Scissor(const UiRect& clip, const CanvasMapping& map) {
     const float x0 = map.drawable.x * 0.5f + (clip.center.x - clip.size.x * 0.5f) * map.scale;
@@ -533,7 +537,7 @@ void Renderer::DrawUi(const UiDrawList& list) {
             }
         };
         if (t.shadow) {
-            const int blur = std::clamp(px / 16, 1, 6);
+            const int blur = ShadowBlur(px);
             emit(blur, t.shadowOffset, t.shadowColor);
         }
         if (t.outline) {
@@ -544,10 +548,28 @@ void Renderer::DrawUi(const UiDrawList& list) {
             }
         }
         emit(0, Vec2(0), t.color);
+        // A text being scaled (a panel popping in) is drawn at a new size every frame: the
+        // worker draws the sizes it is heading for while this frame is shown.
+        const std::uint64_t id = std::hash<std::string_view>{}(t.text) ^ (t.shadow ? 0x9E3779B97F4A7C15ull : 0) ^
+                                 (t.outline ? 0xC2B2AE3D27D4EB4Full : 0);
+        const int restPx = t.scale > 0 ? std::max(1, static_cast<int>(std::lround(t.fontSize / t.scale * map.scale))) : px;
+        g.glyphs.SizesAhead(id, px, restPx, g.uiSizesAhead);
+        for (std::size_t k = 0; k < g.uiSizesAhead.size(); ++k) {
+            const int size = g.uiSizesAhead[k];
+            const int rank = int(std::min<std::size_t>(k, GlyphWorker::kRanks - 1));
+            for (std::size_t k = 0; k < layout.glyphs.size(); ++k) {
+                const LaidGlyph& lg = layout.glyphs[k];
+                const LaidGlyph* before = k > 0 ? &layout.glyphs[k - 1] : nullptr;
+                const char32_t previous = before && before->line == lg.line && before->face == lg.face ? before->codepoint : 0;
+                if (t.shadow) g.glyphs.Prefetch(lg, previous, size, ShadowBlur(size), rank);
+                g.glyphs.Prefetch(lg, previous, size, 0, rank);
+            }
+        }
     }
     for (const GlyphCache::Renamed& r : g.glyphs.Flush())
         for (UiBatch& b : batches)
             if (b.texture == r.before) b.texture = r.after;
+
     if (g.uiVerts.empty()) return;
 
     glDisable(GL_DEPTH_TEST);
