@@ -139,16 +139,23 @@ void GlyphWorker::Stop() {
     }
     wake_.notify_one();
     if (thread_.joinable()) thread_.join();
-    for (auto& [key, font] : fonts_) FontLibrary::Get().CloseDetached(font);
+    for (auto& [key, open] : fonts_) FontLibrary::Get().CloseDetached(open.font);
     fonts_.clear();
 }
 
 TTF_Font* GlyphWorker::FontFor(const Job& job) {
-    const auto key = std::make_tuple(int(job.face), job.px, job.syntheticBold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = FontLibrary::Get().OpenDetached(job.face, job.px, job.syntheticBold);
-    fonts_[key] = font;   // nullptr too: not asked again
-    return font;
+    const int px = std::clamp(job.px, 1, 512);
+    auto [it, added] = fonts_.try_emplace(std::make_pair(int(job.face), job.syntheticBold));
+    OpenFont& open = it->second;
+    if (added) {
+        open.font = FontLibrary::Get().OpenDetached(job.face, px, job.syntheticBold);   // nullptr too: not asked again
+        open.px = px;
+    } else if (open.font && open.px != px) {
+        // The same size setting a face opened at `px` gets, so the glyphs come out the same.
+        if (TTF_SetFontSize(open.font, px) == 0) open.px = px;
+        else return nullptr;
+    }
+    return open.font;
 }
 
 void GlyphWorker::Run() {

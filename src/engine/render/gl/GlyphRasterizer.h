@@ -93,7 +93,14 @@ private:
     std::condition_variable done_;                               ///< a job finished
     std::unordered_set<std::uint64_t> known_;                    ///< guarded by mutex_: queued, being made or finished
     std::thread thread_;
-    std::map<std::tuple<int, int, bool>, TTF_Font*> fonts_;      ///< worker thread: (face, px, bold)
+    /// Worker thread: one face per (face, bold), set to each job's size as it comes. A face
+    /// opened per size would keep its own glyph cache and size data for every size a scaled
+    /// text passes through (several MiB over a panel's pop-in).
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        int px = 0;
+    };
+    std::map<std::pair<int, bool>, OpenFont> fonts_;
 };
 
 }  // namespace engine
