@@ -59,6 +59,8 @@ void ByteHasher::Block(const std::uint8_t* block) {
 }
 
 ByteHasher& ByteHasher::Add(const void* data, std::size_t size) {
+    // An empty payload may come as a null pointer, which memcpy must never be handed.
+    if (size == 0) return *this;
     const auto* p = static_cast<const std::uint8_t*>(data);
     size_ += size;
     if (pendingSize_ > 0) {

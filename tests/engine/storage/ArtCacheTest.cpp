@@ -130,6 +130,7 @@ TEST(ArtCache, PayloadInPiecesIsStoredAsTheWhole) {
         const std::span<const std::uint8_t> pieces[] = {all.first(cut), all.subspan(cut, std::min<std::size_t>(45, payload.size() - cut)),
                                                         all.subspan(std::min(cut + 45, payload.size()))};
         engine::ByteHasher hasher;
+        hasher.Add(nullptr, 0);   // an empty payload's null data, as an empty vector hands it
         for (const auto& piece : pieces) hasher.Add(piece.data(), piece.size());
         EXPECT_EQ(hasher.Value(), engine::HashBytes(payload.data(), payload.size())) << "cut at " << cut;
         ASSERT_TRUE(cache.Store("atlas", 7, pieces)) << cut;
