@@ -59,11 +59,14 @@ void SpriteAtlas::Unseal() {
     if (mips_.valid()) mips_.get();
 }
 
+AtlasMips::Rect SpriteAtlas::PaddedRect(const AtlasSprite& s) {
+    return {s.x - kPad, s.y - kPad, s.x + s.width + kPad - 1, s.y + s.height + kPad - 1};
+}
+
 std::vector<AtlasMips::Rect> SpriteAtlas::SpriteRects() const {
     std::vector<AtlasMips::Rect> rects;
     rects.reserve(sprites_.size());
-    for (const AtlasSprite& s : sprites_)
-        rects.push_back({s.x - kPad, s.y - kPad, s.x + s.width + kPad - 1, s.y + s.height + kPad - 1});
+    for (const AtlasSprite& s : sprites_) rects.push_back(PaddedRect(s));
     AtlasMips::MergeTouching(rects);
     return rects;
 }

@@ -71,6 +71,8 @@ public:
     /// once (complete: nothing is Appended to it).
     bool LoadSealed(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes);
 
+    /// The texels `sprite` covers with its padding (inclusive).
+    static AtlasMips::Rect PaddedRect(const AtlasSprite& sprite);
     /// The rectangles every sprite covers with its padding, neighbours merged.
     std::vector<AtlasMips::Rect> SpriteRects() const;
     /// The small mip levels of an atlas loaded sealed, which LoadSealed has a worker thread

@@ -219,11 +219,6 @@ void UploadRects(const SpriteAtlas& atl, AtlasMips& mips, const std::vector<Rect
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-Rect PaddedRect(const AtlasSprite& s) {
-    return {s.x - SpriteAtlas::kPad, s.y - SpriteAtlas::kPad, s.x + s.width + SpriteAtlas::kPad - 1,
-            s.y + s.height + SpriteAtlas::kPad - 1};
-}
-
 /// Once a sealed atlas is all on the GPU, the GPU copy is all that is drawn from.
 void ReleaseSealedAtlas(Renderer::Gpu& g, SpriteAtlas& atl) {
     // Which sprites are plain white shows only in the pixels: look at every one while they
@@ -287,7 +282,7 @@ void UploadAtlasSprite(Renderer::Gpu& g, SpriteAtlas& atl, const AtlasSprite& sp
     if (sent) return;
     sent = 1;
     glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-    UploadRects(atl, g.atlasMips, {PaddedRect(sprite)});
+    UploadRects(atl, g.atlasMips, {SpriteAtlas::PaddedRect(sprite)});
 }
 
 void UploadAtlasPieces(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
@@ -298,7 +293,7 @@ void UploadAtlasPieces(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
         std::uint8_t& sent = g.atlasUploaded[g.atlasPieceNext];
         if (sent) continue;
         sent = 1;
-        const Rect r = PaddedRect(sprites[g.atlasPieceNext]);
+        const Rect r = SpriteAtlas::PaddedRect(sprites[g.atlasPieceNext]);
         rects.push_back(r);
         bytes += std::size_t(r.x1 - r.x0 + 1) * std::size_t(r.y1 - r.y0 + 1) * 4;
     }
@@ -557,9 +552,9 @@ void Renderer::DrawUi(const UiDrawList& list) {
         for (std::size_t k = 0; k < g.uiSizesAhead.size(); ++k) {
             const int size = g.uiSizesAhead[k];
             const int rank = int(std::min<std::size_t>(k, GlyphWorker::kRanks - 1));
-            for (std::size_t k = 0; k < layout.glyphs.size(); ++k) {
-                const LaidGlyph& lg = layout.glyphs[k];
-                const LaidGlyph* before = k > 0 ? &layout.glyphs[k - 1] : nullptr;
+            for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+                const LaidGlyph& lg = layout.glyphs[i];
+                const LaidGlyph* before = i > 0 ? &layout.glyphs[i - 1] : nullptr;
                 const char32_t previous = before && before->line == lg.line && before->face == lg.face ? before->codepoint : 0;
                 if (t.shadow) g.glyphs.Prefetch(lg, previous, size, ShadowBlur(size), rank);
                 g.glyphs.Prefetch(lg, previous, size, 0, rank);
@@ -569,7 +564,6 @@ void Renderer::DrawUi(const UiDrawList& list) {
     for (const GlyphCache::Renamed& r : g.glyphs.Flush())
         for (UiBatch& b : batches)
             if (b.texture == r.before) b.texture = r.after;
-
     if (g.uiVerts.empty()) return;
 
     glDisable(GL_DEPTH_TEST);
