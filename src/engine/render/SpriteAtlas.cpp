@@ -71,6 +71,22 @@ std::vector<AtlasMips::Rect> SpriteAtlas::SpriteRects() const {
     return rects;
 }
 
+std::vector<AtlasMips::Rect> SpriteAtlas::ClipRows(std::span<const AtlasMips::Rect> rects, int row0, int rows) {
+    std::vector<AtlasMips::Rect> out;
+    out.reserve(rects.size());
+    for (const AtlasMips::Rect& r : rects) {
+        const int y0 = std::max(r.y0, row0), y1 = std::min(r.y1, row0 + rows - 1);
+        if (y0 <= y1) out.push_back({r.x0, y0 - row0, r.x1, y1 - row0});
+    }
+    return out;
+}
+
+std::vector<AtlasMips::Rect> SpriteAtlas::SpriteRects(int row0, int rows) const {
+    std::vector<AtlasMips::Rect> rects = ClipRows(SpriteRects(), row0, rows);
+    AtlasMips::MergeTouching(rects);
+    return rects;
+}
+
 std::unique_ptr<AtlasMips> SpriteAtlas::TakeMips() { return mips_.valid() ? mips_.get() : nullptr; }
 
 void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
@@ -97,6 +113,10 @@ AtlasSprite SpriteAtlas::MakeSprite(std::string name, int x, int y, int w, int h
     s.border = border;
     s.uvMin = {float(x) / width_, float(y) / height_};
     s.uvMax = {float(x + w) / width_, float(y + h) / height_};
+    s.main = y - kPad >= mainRow_;
+    const int mainRows = std::max(1, height_ - mainRow_);
+    s.mainUvMin = {s.uvMin.x, float(y - mainRow_) / mainRows};
+    s.mainUvMax = {s.uvMax.x, float(y + h - mainRow_) / mainRows};
     return s;
 }
 
@@ -136,6 +156,12 @@ void SpriteAtlas::Build() {
     height_ = std::max((height + 15) / 16 * 16, 16);
     used_ = height;
     shelfX_ = shelfY_ = shelfH_ = 0;
+    // The main page begins below the lowest reserved room, at the aligned row at or above it
+    // (sprites on the rows between are in both pages).
+    int roomEnd = 0;
+    for (std::size_t k = 0; k < pending_.size(); ++k)
+        if (pending_[k].name.empty()) roomEnd = std::max(roomEnd, pos[k][1] + pending_[k].h + kPad);
+    mainRow_ = roomEnd / kMainPageAlign * kMainPageAlign;
     if (layoutOnly_) std::vector<std::uint8_t>().swap(pixels_);
     else pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
     sprites_.clear();
@@ -222,7 +248,7 @@ std::vector<SpriteAtlas::Change> SpriteAtlas::changesSince(std::uint64_t version
 
 std::uint64_t SpriteAtlas::PendingLayoutHash() const {
     StateHash h;
-    h.Add(std::uint64_t(pending_.size()));
+    h.Add(kSaveVersion).Add(std::uint64_t(pending_.size()));
     for (const Pending& p : pending_) h.Add(p.name).Add(p.w).Add(p.h).Add(p.border);
     return h.value();
 }
@@ -268,6 +294,7 @@ std::vector<std::uint8_t> SpriteAtlas::SaveHeader() const {
     out.reserve(sprites_.size() * 48 + 12);
     PutU32(out, std::uint32_t(width_));
     PutU32(out, std::uint32_t(height_));
+    PutU32(out, std::uint32_t(mainRow_));
     PutU32(out, std::uint32_t(sprites_.size()));
     for (const AtlasSprite& s : sprites_) {
         PutU32(out, std::uint32_t(s.name.size()));
@@ -298,15 +325,18 @@ std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> SpriteAtlas::SaveP
 bool SpriteAtlas::Parse(std::span<const std::uint8_t> bytes, std::vector<AtlasSprite>& sprites, int& used,
                         std::size_t& pixelsAt) {
     ByteReader r{bytes};
-    const std::uint32_t width = r.U32(), height = r.U32(), count = r.U32();
-    if (!r.ok || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || count > kMaxSprites) return false;
+    const std::uint32_t width = r.U32(), height = r.U32(), mainRow = r.U32(), count = r.U32();
+    if (!r.ok || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || mainRow >= height ||
+        count > kMaxSprites)
+        return false;
     sprites.clear();
     sprites.reserve(count);
     const int w = int(width), h = int(height);
     used = 0;
-    const int oldWidth = width_, oldHeight = height_;
+    const int oldWidth = width_, oldHeight = height_, oldMainRow = mainRow_;
     width_ = w;   // MakeSprite's uvs; restored below on failure
     height_ = h;
+    mainRow_ = int(mainRow);
     for (std::uint32_t i = 0; i < count && r.ok; ++i) {
         const std::uint32_t length = r.U32();
         if (length == 0 || length > kMaxName) r.ok = false;
@@ -325,6 +355,7 @@ bool SpriteAtlas::Parse(std::span<const std::uint8_t> bytes, std::vector<AtlasSp
     if (!r.ok || bytes.size() - r.at != pixelBytes) {
         width_ = oldWidth;
         height_ = oldHeight;
+        mainRow_ = oldMainRow;
         return false;
     }
     pixelsAt = r.at;
@@ -376,8 +407,11 @@ bool SpriteAtlas::LoadSealed(std::shared_ptr<const void> owner, std::span<const 
     Adopt(std::move(sprites), used);
     if (!layoutOnly_) {
         // Averaged while the rest of the game is set up, so that the upload only copies.
-        mips_ = std::async(std::launch::async, [image = sealedView_, keep = sealedOwner_, w = width_, h = height_,
-                                                rects = SpriteRects()] {
+        // Only the main page's: the rows above it are read (and so brought into memory) only
+        // if a frame draws from them.
+        const std::size_t mainAt = std::size_t(mainRow_) * std::size_t(width_) * 4;
+        mips_ = std::async(std::launch::async, [image = sealedView_.subspan(mainAt), keep = sealedOwner_, w = width_,
+                                                h = height_ - mainRow_, rects = SpriteRects(mainRow_, height_ - mainRow_)] {
             auto chain = std::make_unique<AtlasMips>();
             chain->Reset(w, h);
             chain->Update(image.data(), rects, [](int, const AtlasMips::Rect&, const std::uint8_t*, int) {});

@@ -7,6 +7,16 @@
 // (changesSince). An atlas read back whole from the art cache is loaded sealed, in place
 // (LoadSealed): its pixels stay in the cache file's mapped pages until the renderer has them,
 // and its mip chain is averaged on a worker thread meanwhile (TakeMips). Main thread only.
+//
+// Pages: the room reserved for later sprites (the knife icons, which only a few screens show)
+// fills the top rows. The rows from mainRow() down, the *main page*, hold every other sprite,
+// so the renderer can keep a texture of the main page alone for screens that draw nothing
+// from the reserved room, and make a texture of the whole image only once a frame draws from
+// it. A texture of the page samples as one of the whole image does at every mip level L whose
+// height both images divide (2^L | height and 2^L | the page's height: then a texel of the
+// page's level L is a texel of the whole image's, and a v coordinate lands on the same one),
+// so the page starts at a multiple of kMainPageAlign rows. (Its uvs are the same texels
+// counted from another row, rounded to floats on their own.)
 #include <cstdint>
 #include <functional>   // SpritePainter
 #include <future>
@@ -25,7 +35,9 @@ struct AtlasSprite {
     std::string name;
     int x = 0, y = 0, width = 0, height = 0;   ///< pixels in the atlas image
     int border = 0;                           ///< nine-slice border in pixels (0 = none)
-    Vec2 uvMin{0, 0}, uvMax{1, 1};
+    Vec2 uvMin{0, 0}, uvMax{1, 1};            ///< in the whole image
+    bool main = false;                        ///< inside the main page, padding included
+    Vec2 mainUvMin{0, 0}, mainUvMax{1, 1};    ///< in the main page (meaningful when `main`)
 };
 
 /// Paints a sprite into `pixels` (RGBA8, `width` × `height`, row 0 at the top).
@@ -36,6 +48,14 @@ public:
     /// Pixels of transparent gap round every sprite; the outermost ring of each sprite is copied
     /// into it so that bilinear filtering at a sprite's edge never picks up a neighbour.
     static constexpr int kPad = 2;
+    /// The main page's first row is a multiple of this (see the file comment); Build rounds the
+    /// image's height to 16 rows, so at least the levels up to 4 always match, and up to 9
+    /// when the height allows (a sprite drawn so small that a smaller level is sampled is
+    /// under a pixel).
+    static constexpr int kMainPageAlign = 512;
+    /// Bumped when Save's format changes; part of PendingLayoutHash, so that an art cache
+    /// written in another format reads as stale.
+    static constexpr int kSaveVersion = 2;
 
     /// Adds a sprite of the given size drawn by `paint`. Packing happens in Build.
     void Add(std::string name, int width, int height, SpritePainter paint, int border = 0);
@@ -51,8 +71,9 @@ public:
     /// doubling the image's height when it is full (which changes every sprite's uv, and the
     /// whole image is uploaded again). The name must be new.
     void Append(std::string name, int width, int height, const std::uint8_t* rgba, int border = 0);
-    /// A hash of what Build would pack now: every added sprite's name, size and border, and the
-    /// room reserved (not how they are painted: the art cache's key adds the art's version).
+    /// A hash of what Build would pack now: every added sprite's name, size and border, the
+    /// room reserved and kSaveVersion (not how they are painted: the art cache's key adds the
+    /// art's version).
     std::uint64_t PendingLayoutHash() const;
     /// The atlas as built (size, sprites, pixels), as bytes to keep in the art cache.
     std::vector<std::uint8_t> Save() const;
@@ -75,10 +96,14 @@ public:
     static AtlasMips::Rect PaddedRect(const AtlasSprite& sprite);
     /// The rectangles every sprite covers with its padding, neighbours merged.
     std::vector<AtlasMips::Rect> SpriteRects() const;
-    /// The small mip levels of an atlas loaded sealed, which LoadSealed has a worker thread
-    /// average meanwhile (every sprite's rectangle made, so that any later update of a sprite
-    /// comes out exact); waits for it. Null when there are none (a built atlas: the renderer
-    /// makes its own), and once taken.
+    /// The same cut to the rows [row0, row0 + rows) and moved up by row0 (rows of a page).
+    std::vector<AtlasMips::Rect> SpriteRects(int row0, int rows) const;
+    /// `rects` cut to the rows [row0, row0 + rows) and moved up by row0; empty ones dropped.
+    static std::vector<AtlasMips::Rect> ClipRows(std::span<const AtlasMips::Rect> rects, int row0, int rows);
+    /// The small mip levels of the main page of an atlas loaded sealed, which LoadSealed has a
+    /// worker thread average meanwhile (every sprite's rectangle made, so that any later
+    /// update of a sprite comes out exact); waits for it. Null when there are none (a built
+    /// atlas: the renderer makes its own), and once taken.
     std::unique_ptr<AtlasMips> TakeMips();
 
     /// nullptr for an unknown name.
@@ -89,6 +114,8 @@ public:
     std::span<const std::uint8_t> pixels() const { return sealed_ ? sealedView_ : std::span<const std::uint8_t>(pixels_); }
     int width() const { return width_; }
     int height() const { return height_; }
+    /// The first row of the main page (0 when nothing is reserved: the whole image is main).
+    int mainRow() const { return mainRow_; }
     /// Bumped by every change (Build, Append).
     std::uint64_t version() const { return version_; }
     /// Bumped when the image is made anew (Build, growth): everything must be uploaded again.
@@ -152,6 +179,7 @@ private:
     std::vector<Change> changes_;
     int width_ = 0, height_ = 0;
     int used_ = 0;                       ///< rows packed so far, from the top
+    int mainRow_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;   ///< the open shelf for Appends below `used_`
     std::uint64_t version_ = 0;
     std::uint64_t imageVersion_ = 0;

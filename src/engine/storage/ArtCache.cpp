@@ -185,25 +185,43 @@ std::optional<ArtCache::Mapped> ArtCache::Map(std::string_view name, std::uint64
     std::size_t length = 0;
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {
         length = std::size_t(st.st_size);
-        // Populated at once: the file's pages are usually in the page cache already, and one
-        // call maps them all instead of a fault for every few pages.
-        base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        // Not populated: a page comes into this process's memory only when the reader touches
+        // it (the check below reads the file through a small buffer instead), so the parts of
+        // a large entry nobody looks at stay out of it.
+        base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
     }
-    ::close(fd);
     if (base == MAP_FAILED) {
+        ::close(fd);
         if (length > 0) Log::Warn(fmt::format("Art cache: cannot map {}; baking again", path.string()));
         else Log::Warn(fmt::format("Art cache: {} is not a bake file; baking again", path.string()));
         return std::nullopt;
     }
     std::shared_ptr<const void> owner(base, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
     const auto* bytes = static_cast<const std::uint8_t*>(base);
-    const auto entry = CheckHeader(bytes, key, length, path);
-    if (!entry) return std::nullopt;
-    const std::span<const std::uint8_t> payload(bytes + kHeader, std::size_t(entry->first));
-    if (HashBytes(payload.data(), payload.size()) != entry->second) {
+    std::uint8_t header[kHeader] = {};
+    const bool headerRead = length >= kHeader && ::pread(fd, header, kHeader, 0) == ssize_t(kHeader);
+    const auto entry = CheckHeader(headerRead ? header : bytes, key, length, path);
+    if (!entry) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The same file the mapping shows (an entry is replaced by a rename, never rewritten).
+    ByteHasher hasher;
+    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::uint64_t>(entry->first, 256 * 1024)));
+    std::uint64_t at = 0;
+    while (at < entry->first) {
+        const std::size_t chunk = std::size_t(std::min<std::uint64_t>(entry->first - at, buffer.size()));
+        const ssize_t got = ::pread(fd, buffer.data(), chunk, off_t(kHeader + at));
+        if (got <= 0) break;
+        hasher.Add(buffer.data(), std::size_t(got));
+        at += std::uint64_t(got);
+    }
+    ::close(fd);
+    if (at != entry->first || hasher.Value() != entry->second) {
         DamagedWarning(path);
         return std::nullopt;
     }
+    const std::span<const std::uint8_t> payload(bytes + kHeader, std::size_t(entry->first));
     return Mapped{std::move(owner), payload};
 }
 

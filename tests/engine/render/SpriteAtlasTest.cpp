@@ -165,6 +165,43 @@ TEST(SpriteAtlas, LayoutOnlyAtlasPlacesEverySpriteAsAPaintedOneAndHoldsNoPixels)
     EXPECT_EQ(layout.Find(Sprites::kWhite), nullptr);
 }
 
+TEST(SpriteAtlas, TheMainPageBeginsBelowTheReservedRoomAtAnAlignedRow) {
+    for (const int room : {0, 1, 60, 120}) {
+        SpriteAtlas atlas;
+        RegisterStandardSprites(atlas);
+        if (room) atlas.Reserve(room, 96, 288);
+        atlas.Build();
+        const int align = SpriteAtlas::kMainPageAlign;
+        EXPECT_EQ(atlas.mainRow() % align, 0) << room;
+        for (const AtlasSprite& s : atlas.sprites()) {
+            // Below the room, unless beside it on a shelf it leaves part of.
+            EXPECT_EQ(s.main, s.y - SpriteAtlas::kPad >= atlas.mainRow()) << room << ": " << s.name;
+            if (room >= 60) {
+                EXPECT_TRUE(s.main) << room << ": " << s.name << " is below whole shelves of room";
+            }
+            // The same texel rows, counted from the page's top.
+            EXPECT_FLOAT_EQ(s.mainUvMin.y * float(atlas.height() - atlas.mainRow()), float(s.y - atlas.mainRow())) << s.name;
+            EXPECT_FLOAT_EQ(s.mainUvMax.y * float(atlas.height() - atlas.mainRow()), float(s.y + s.height - atlas.mainRow()));
+        }
+        int roomEnd = 0;
+        for (int i = 0; i < room; ++i) {
+            const std::string name = "icon" + std::to_string(i);
+            atlas.Append(name, 96, 288, SolidPixels(96, 288, 7).data());
+            const AtlasSprite* icon = atlas.Find(name);
+            EXPECT_EQ(icon->main, icon->y - SpriteAtlas::kPad >= atlas.mainRow()) << room << ": " << name;
+            roomEnd = std::max(roomEnd, icon->y + icon->height + SpriteAtlas::kPad);
+        }
+        EXPECT_EQ(atlas.mainRow(), room ? roomEnd / align * align : 0) << room << ": as low as the alignment lets it";
+        if (room == 120) {
+            EXPECT_GT(atlas.mainRow(), 0);
+            EXPECT_FALSE(atlas.Find("icon0")->main);
+        }
+        SpriteAtlas loaded;
+        ASSERT_TRUE(loaded.Load(atlas.Save()));
+        EXPECT_EQ(loaded.mainRow(), atlas.mainRow()) << room << ": saved with the atlas";
+    }
+}
+
 TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
     SpriteAtlas atlas;
     RegisterStandardSprites(atlas);

@@ -91,14 +91,23 @@ struct Renderer::Gpu {
     std::unordered_map<std::uint32_t, GLuint> pictures;
     std::unordered_map<std::uint32_t, std::uint64_t> pictureVersions;   ///< Texture::version last uploaded
     GLuint whiteTexture = 0;
+    /// The atlas texture: the rows [atlasRow0, atlasRow0 + atlasRows) of the atlas image. Until
+    /// a frame draws a sprite outside the atlas's main page it holds the main page alone (a
+    /// fraction of the image); from then on the whole image, for good: making it costs a
+    /// frame (storage for every level and every sprite's upload), a player who opened a
+    /// screen of knife icons once is likely to open it again, and making it again later
+    /// would need the whole image read back.
     GLuint atlasTexture = 0;
+    int atlasRow0 = 0, atlasRows = 0;
+    bool atlasWhole = false;               ///< the whole image was asked for
     std::uint64_t atlasVersion = 0;        ///< SpriteAtlas::version uploaded
     std::uint64_t atlasImageVersion = 0;   ///< SpriteAtlas::imageVersion uploaded
-    /// The atlas's mip levels as they change (level 0 is the atlas's own image); only the
+    /// The texture's mip levels as they change (level 0 is the atlas's own image); only the
     /// small ones are held, and nothing once the atlas is sealed and all on the GPU.
     AtlasMips atlasMips;
     /// While a sealed atlas is being sent in pieces: per sprite (by index in
-    /// SpriteAtlas::sprites()), 1 once it is on the GPU. Empty otherwise.
+    /// SpriteAtlas::sprites()), 1 once it is on the GPU (or has nothing in the texture's
+    /// rows). Empty otherwise.
     std::vector<std::uint8_t> atlasUploaded;
     std::size_t atlasPieceNext = 0;   ///< the first sprite UploadAtlasPieces looks at next
     /// How much of a sealed atlas goes up in one frame besides what the frame draws (level-0
@@ -166,6 +175,9 @@ void UploadAtlasSprite(Renderer::Gpu& gpu, class SpriteAtlas& atlas, const struc
 /// Sends the next kAtlasPieceBytes of a sealed atlas being sent in pieces; releases its CPU
 /// pixels after the last.
 void UploadAtlasPieces(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
+/// Makes the atlas texture hold the whole image from now on (uploaded at once, or in pieces
+/// for a sealed atlas); the atlas must still have its pixels. Nothing when it does already.
+void UploadWholeAtlas(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
 
 /// Fills the buffer bound to `target` with `size` bytes from `data`, in new storage: rewriting
 /// storage that queued draws still read (a same-sized glBufferData does) makes a software

@@ -204,48 +204,63 @@ namespace {
 
 using Rect = AtlasMips::Rect;
 
-/// Sends the level-0 rectangles `rects` of the atlas, and what they change at every smaller
-/// level (averaged by `mips`), to the bound atlas texture.
-void UploadRects(const SpriteAtlas& atl, AtlasMips& mips, const std::vector<Rect>& rects) {
+/// Sends the level-0 rectangles `rects` of the atlas image, and what they change at every
+/// smaller level (averaged by the texture's mips), to the bound atlas texture, as far as they
+/// lie in its rows.
+void UploadRects(const SpriteAtlas& atl, Renderer::Gpu& g, const std::vector<Rect>& imageRects) {
+    const std::vector<Rect> rects = SpriteAtlas::ClipRows(imageRects, g.atlasRow0, g.atlasRows);
+    if (rects.empty()) return;
+    const std::uint8_t* image = atl.pixels().data() + std::size_t(g.atlasRow0) * std::size_t(atl.width()) * 4;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, atl.width());
     for (const Rect& r : rects)
         glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        atl.pixels().data() + (std::size_t(r.y0) * atl.width() + r.x0) * 4);
-    mips.Update(atl.pixels().data(), rects, [](int level, const Rect& r, const std::uint8_t* texels, int rowLength) {
+                        image + (std::size_t(r.y0) * atl.width() + r.x0) * 4);
+    g.atlasMips.Update(image, rects, [](int level, const Rect& r, const std::uint8_t* texels, int rowLength) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
         glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     });
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-/// Once a sealed atlas is all on the GPU, the GPU copy is all that is drawn from.
+/// Once a sealed atlas is all in the texture, nothing changes any more; once the texture holds
+/// the whole image, it is all that is drawn from. (A texture of the main page alone keeps the
+/// atlas's pixels for the whole image a later frame may want: an image read back from the
+/// cache stays in the file's pages, which come into memory only when read.)
 void ReleaseSealedAtlas(Renderer::Gpu& g, SpriteAtlas& atl) {
+    g.atlasMips.Release();
+    g.atlasUploaded.clear();
+    if (g.atlasRow0 > 0) return;
     // Which sprites are plain white shows only in the pixels: look at every one while they
     // are still here (the answers hold for this atlas version, which the release keeps).
     for (const AtlasSprite& s : atl.sprites()) SolidWhite(g, atl, s);
     atl.ReleasePixels();
-    g.atlasMips.Release();
-    g.atlasUploaded.clear();
 }
 
 }  // namespace
 
 void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
     assert(!atl.layoutOnly() && "a layout-only atlas has no pixels to draw");
-    const bool whole = !g.atlasTexture || g.atlasImageVersion != atl.imageVersion();
+    // A new image starts again from its main page.
+    if (g.atlasTexture && g.atlasImageVersion != atl.imageVersion() && atl.version() != g.atlasVersion) g.atlasWhole = false;
+    const int row0 = g.atlasWhole ? 0 : atl.mainRow();
+    const bool whole = !g.atlasTexture || g.atlasImageVersion != atl.imageVersion() || g.atlasRow0 != row0;
     assert((!whole || !atl.pixels().empty()) && "the atlas's pixels were released before this renderer had them");
     if (whole) {
         // Storage for every level at once; only the painted sprites go up. Room reserved for
         // sprites still to come holds nothing worth sending, and a rectangle of it is uploaded
         // when a sprite is Appended there.
+        g.atlasRow0 = row0;
+        g.atlasRows = atl.height() - row0;
+        // The levels averaged on a worker are the main page's.
         std::unique_ptr<AtlasMips> prepared = atl.sealed() ? atl.TakeMips() : nullptr;
+        if (prepared && row0 != atl.mainRow()) prepared.reset();
         if (prepared) g.atlasMips = std::move(*prepared);
-        else g.atlasMips.Reset(atl.width(), atl.height());
+        else g.atlasMips.Reset(atl.width(), g.atlasRows);
         if (g.atlasTexture) glDeleteTextures(1, &g.atlasTexture);
         glGenTextures(1, &g.atlasTexture);
         glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-        glTexStorage2D(GL_TEXTURE_2D, g.atlasMips.levels(), GL_RGBA8, atl.width(), atl.height());
+        glTexStorage2D(GL_TEXTURE_2D, g.atlasMips.levels(), GL_RGBA8, atl.width(), g.atlasRows);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -256,12 +271,18 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
             // them, the rest a few MiB a frame (UploadAtlasPieces), so no frame sends it all.
             // The small levels, which every sprite's reach, are made whole first (on a worker
             // when the atlas was loaded), so that each piece's levels come out exact.
-            if (!prepared) g.atlasMips.Update(atl.pixels().data(), atl.SpriteRects(), [](int, const Rect&, const std::uint8_t*, int) {});
-            g.atlasUploaded.assign(atl.sprites().size(), 0);
+            if (!prepared)
+                g.atlasMips.Update(atl.pixels().data() + std::size_t(row0) * std::size_t(atl.width()) * 4,
+                                   atl.SpriteRects(row0, g.atlasRows), [](int, const Rect&, const std::uint8_t*, int) {});
+            g.atlasUploaded.resize(atl.sprites().size());
+            for (std::size_t i = 0; i < atl.sprites().size(); ++i) {
+                const Rect r = SpriteAtlas::PaddedRect(atl.sprites()[i]);
+                g.atlasUploaded[i] = r.y1 < row0 ? 1 : 0;   // nothing of it in the texture's rows
+            }
             g.atlasPieceNext = 0;
         } else {
             g.atlasUploaded.clear();
-            UploadRects(atl, g.atlasMips, atl.SpriteRects());
+            UploadRects(atl, g, atl.SpriteRects());
         }
     } else {
         glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
@@ -270,11 +291,17 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
             rects.push_back({c.x, c.y, c.x + c.width - 1, c.y + c.height - 1});
             ++stats.textureUploads;
         }
-        if (!rects.empty()) UploadRects(atl, g.atlasMips, rects);
+        if (!rects.empty()) UploadRects(atl, g, rects);
     }
     g.atlasVersion = atl.version();
     g.atlasImageVersion = atl.imageVersion();
     if (atl.sealed() && g.atlasUploaded.empty()) ReleaseSealedAtlas(g, atl);
+}
+
+void UploadWholeAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
+    if (g.atlasWhole) return;
+    g.atlasWhole = true;
+    if (g.atlasTexture && g.atlasRow0 > 0) UploadAtlas(g, atl, stats);
 }
 
 void UploadAtlasSprite(Renderer::Gpu& g, SpriteAtlas& atl, const AtlasSprite& sprite) {
@@ -282,7 +309,7 @@ void UploadAtlasSprite(Renderer::Gpu& g, SpriteAtlas& atl, const AtlasSprite& sp
     if (sent) return;
     sent = 1;
     glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-    UploadRects(atl, g.atlasMips, {SpriteAtlas::PaddedRect(sprite)});
+    UploadRects(atl, g, {SpriteAtlas::PaddedRect(sprite)});
 }
 
 void UploadAtlasPieces(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
@@ -300,7 +327,7 @@ void UploadAtlasPieces(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
     if (!rects.empty()) {
         AtlasMips::MergeTouching(rects);
         glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-        UploadRects(atl, g.atlasMips, rects);
+        UploadRects(atl, g, rects);
         ++stats.textureUploads;
     }
     if (g.atlasPieceNext >= sprites.size()) ReleaseSealedAtlas(g, atl);
@@ -381,6 +408,15 @@ void Renderer::DrawUi(const UiDrawList& list) {
     UiBuilder ui(g.uiVerts, batches);
     static std::set<std::string, std::less<>> warned;
     TextLayoutResult& layout = g.uiLayout;
+    // A sprite outside the main page: the texture becomes the whole image before anything of
+    // this frame is batched from it.
+    if (g.atlasTexture && g.atlasRow0 > 0)
+        for (const UiQuad& q : list.quads)
+            if (const AtlasSprite* s = q.texture || q.sprite.empty() ? nullptr : atl.Find(q.sprite); s && !s->main) {
+                Log::Debug(fmt::format("Render: the atlas texture takes the whole image for \"{}\"", s->name));
+                UploadWholeAtlas(g, atl, stats_);
+                break;
+            }
 
     for (const UiRef& ref : order) {
         if (!ref.text) {
@@ -421,10 +457,11 @@ void Renderer::DrawUi(const UiDrawList& list) {
                     if (warned.insert(q.sprite).second) Log::Warn(fmt::format("Render: unknown sprite \"{}\"", q.sprite));
                     continue;
                 }
-                uvMin = s->uvMin;
-                uvMax = s->uvMax;
+                const bool whole = g.atlasRow0 == 0;
+                uvMin = whole ? s->uvMin : s->mainUvMin;
+                uvMax = whole ? s->uvMax : s->mainUvMax;
                 border = s->border;
-                atlasSize = Vec2(atl.width(), atl.height());
+                atlasSize = Vec2(atl.width(), g.atlasRows);
                 if (!g.atlasUploaded.empty()) UploadAtlasSprite(g, atl, *s);
                 if (!SolidWhite(g, atl, *s) || Minified(q, *s, map.scale)) {
                     tex = g.atlasTexture;
