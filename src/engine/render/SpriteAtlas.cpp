@@ -33,7 +33,11 @@ void SpriteAtlas::SetLayoutOnly(bool layoutOnly) {
 }
 
 void SpriteAtlas::Seal() {
-    if (!sealed_) {
+    if (!sealed_ && file_.owner) {
+        sealedOwner_ = std::move(file_.owner);
+        sealedView_ = file_.bytes;
+        file_ = {};
+    } else if (!sealed_) {
         sealedImage_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels_));
         sealedView_ = std::span<const std::uint8_t>(*sealedImage_);
         sealedOwner_ = sealedImage_;
@@ -49,6 +53,13 @@ void SpriteAtlas::ReleasePixels() {
     sealedOwner_.reset();
     sealedImage_.reset();
     sealedView_ = {};
+    drop_ = nullptr;
+}
+
+void SpriteAtlas::ReleaseRows(int y0, int y1) const {
+    if (!drop_ || y1 <= y0) return;
+    const std::size_t row = std::size_t(width_) * 4;
+    drop_(std::size_t(y0) * row, std::size_t(y1 - y0) * row);
 }
 
 void SpriteAtlas::Unseal() {
@@ -56,6 +67,9 @@ void SpriteAtlas::Unseal() {
     sealedOwner_.reset();
     sealedImage_.reset();
     sealedView_ = {};
+    file_ = {};
+    drop_ = nullptr;
+    inFile_ = false;
     if (mips_.valid()) mips_.get();
 }
 
@@ -91,15 +105,22 @@ std::unique_ptr<AtlasMips> SpriteAtlas::TakeMips() { return mips_.valid() ? mips
 
 void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
     if (layoutOnly_) return;
+    std::uint8_t* image = Image();
     for (int y = -kPad; y < h + kPad; ++y) {
         const int cy = std::clamp(y, 0, h - 1);
-        std::uint8_t* row = &pixels_[(static_cast<std::size_t>(sy + y) * width_ + sx) * 4];
+        // Rows above the main page of an image in a file are written past its memory.
+        const bool past = file_.write && sy + y < mainRow_;
+        const std::size_t at = (static_cast<std::size_t>(sy + y) * width_ + sx) * 4;
+        if (past) rowScratch_.resize(std::size_t(w + 2 * kPad) * 4);
+        std::uint8_t* row = past ? rowScratch_.data() + 4 * kPad : image + at;
         const std::uint8_t* src = &rgba[static_cast<std::size_t>(cy) * w * 4];
         std::memcpy(row, src, static_cast<std::size_t>(w) * 4);
         for (int x = 1; x <= kPad; ++x) {
             std::memcpy(row - 4 * x, src, 4);
             std::memcpy(row + 4 * (w - 1 + x), src + 4 * (w - 1), 4);
         }
+        if (past && !file_.write(at - 4 * kPad, rowScratch_.data(), rowScratch_.size()))
+            Log::Warn("Render: cannot write the sprite atlas's image file");
     }
 }
 
@@ -120,7 +141,7 @@ AtlasSprite SpriteAtlas::MakeSprite(std::string name, int x, int y, int w, int h
     return s;
 }
 
-void SpriteAtlas::Build() {
+void SpriteAtlas::Build(const ImageFileMaker& file) {
     // Shelf packing, tallest first: simple, and tight for the few dozen sprites the game has.
     std::vector<std::size_t> order(pending_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -162,8 +183,19 @@ void SpriteAtlas::Build() {
     for (std::size_t k = 0; k < pending_.size(); ++k)
         if (pending_[k].name.empty()) roomEnd = std::max(roomEnd, pos[k][1] + pending_[k].h + kPad);
     mainRow_ = roomEnd / kMainPageAlign * kMainPageAlign;
-    if (layoutOnly_) std::vector<std::uint8_t>().swap(pixels_);
-    else pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    Unseal();
+    const std::size_t bytes = static_cast<std::size_t>(width_) * height_ * 4;
+    std::optional<ImageFile> made = !layoutOnly_ && file ? file(bytes) : std::nullopt;
+    if (made && made->bytes.size() == bytes) {
+        file_ = std::move(*made);
+        drop_ = file_.drop;
+        inFile_ = true;
+        std::vector<std::uint8_t>().swap(pixels_);
+    } else if (layoutOnly_) {
+        std::vector<std::uint8_t>().swap(pixels_);
+    } else {
+        pixels_.assign(bytes, 0);
+    }
     sprites_.clear();
     room_.clear();
     changes_.clear();
@@ -182,7 +214,6 @@ void SpriteAtlas::Build() {
         sprites_.push_back(MakeSprite(p.name, pos[k][0], pos[k][1], p.w, p.h, p.border));
     }
     pending_.clear();
-    Unseal();
     std::sort(sprites_.begin(), sprites_.end(), [](const AtlasSprite& a, const AtlasSprite& b) { return a.name < b.name; });
     ++version_;
     imageVersion_ = version_;
@@ -192,7 +223,14 @@ void SpriteAtlas::Build() {
 void SpriteAtlas::Grow() {
     const int oldHeight = height_;
     height_ = std::max(1, height_ * 2);
-    // Rows keep their place (row 0 at the top), so only the uvs change.
+    // Rows keep their place (row 0 at the top), so only the uvs change. An image in a file
+    // comes into the heap (its file is left unfinished).
+    if (file_.owner) {
+        pixels_.assign(file_.bytes.begin(), file_.bytes.end());
+        file_ = {};
+        drop_ = nullptr;
+        inFile_ = false;
+    }
     if (!layoutOnly_) pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
     for (AtlasSprite& s : sprites_) s = MakeSprite(std::move(s.name), s.x, s.y, s.width, s.height, s.border);
     changes_.clear();
@@ -289,7 +327,7 @@ constexpr std::uint32_t kMaxSide = 16384, kMaxSprites = 65536, kMaxName = 1024;
 
 }  // namespace
 
-std::vector<std::uint8_t> SpriteAtlas::SaveHeader() const {
+std::vector<std::uint8_t> SpriteAtlas::SaveTable() const {
     std::vector<std::uint8_t> out;
     out.reserve(sprites_.size() * 48 + 12);
     PutU32(out, std::uint32_t(width_));
@@ -306,7 +344,7 @@ std::vector<std::uint8_t> SpriteAtlas::SaveHeader() const {
 
 std::vector<std::uint8_t> SpriteAtlas::Save() const {
     assert((layoutOnly_ || !pixels().empty()) && "Save of an atlas whose pixels were released");
-    std::vector<std::uint8_t> out = SaveHeader();
+    std::vector<std::uint8_t> out = SaveTable();
     out.reserve(out.size() + pixels().size());
     out.insert(out.end(), pixels().begin(), pixels().end());
     return out;
@@ -316,13 +354,14 @@ std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> SpriteAtlas::SaveP
     assert(sealed_ && "SavePieces shares the pixels of a sealed atlas only");
     assert((layoutOnly_ || !sealedView_.empty()) && "SavePieces of an atlas whose pixels were released");
     // A sealed image of our own is shared; one in memory the atlas does not own (loaded in
-    // place) is copied.
+    // place) is copied; one in a file is stored there.
+    if (inFile_) return {std::make_shared<const std::vector<std::uint8_t>>(SaveTable()), nullptr};
     auto image = sealedImage_ ? sealedImage_
                               : std::make_shared<const std::vector<std::uint8_t>>(sealedView_.begin(), sealedView_.end());
-    return {std::make_shared<const std::vector<std::uint8_t>>(SaveHeader()), std::move(image)};
+    return {std::make_shared<const std::vector<std::uint8_t>>(SaveTable()), std::move(image)};
 }
 
-bool SpriteAtlas::Parse(std::span<const std::uint8_t> bytes, std::vector<AtlasSprite>& sprites, int& used,
+bool SpriteAtlas::Parse(std::span<const std::uint8_t> bytes, bool withImage, std::vector<AtlasSprite>& sprites, int& used,
                         std::size_t& pixelsAt) {
     ByteReader r{bytes};
     const std::uint32_t width = r.U32(), height = r.U32(), mainRow = r.U32(), count = r.U32();
@@ -352,7 +391,7 @@ bool SpriteAtlas::Parse(std::span<const std::uint8_t> bytes, std::vector<AtlasSp
         sprites.push_back(MakeSprite(std::move(name), v[0], v[1], v[2], v[3], v[4]));
     }
     const std::size_t pixelBytes = std::size_t(width) * height * 4;
-    if (!r.ok || bytes.size() - r.at != pixelBytes) {
+    if (!r.ok || bytes.size() - r.at != (withImage ? pixelBytes : 0)) {
         width_ = oldWidth;
         height_ = oldHeight;
         mainRow_ = oldMainRow;
@@ -377,7 +416,7 @@ bool SpriteAtlas::Load(std::vector<std::uint8_t>&& bytes) {
     std::vector<AtlasSprite> sprites;
     int used = 0;
     std::size_t at = 0;
-    if (!Parse(bytes, sprites, used, at)) return false;
+    if (!Parse(bytes, true, sprites, used, at)) return false;
     // The pixels are the bytes' tail: move them to the front and take the buffer (a copy of a
     // large atlas would double the memory it needs for a moment).
     bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(at));
@@ -392,14 +431,29 @@ bool SpriteAtlas::LoadSealed(std::shared_ptr<const void> owner, std::span<const 
     std::vector<AtlasSprite> sprites;
     int used = 0;
     std::size_t at = 0;
-    if (!owner || !Parse(bytes, sprites, used, at)) return false;
+    if (!owner || !Parse(bytes, true, sprites, used, at)) return false;
+    return LoadSealed(bytes.first(at), std::move(owner), bytes.subspan(at));
+}
+
+bool SpriteAtlas::LoadSealed(std::span<const std::uint8_t> table, std::shared_ptr<const void> owner,
+                             std::span<const std::uint8_t> image) {
+    std::vector<AtlasSprite> sprites;
+    int used = 0;
+    std::size_t at = 0;
+    const int oldWidth = width_, oldHeight = height_, oldMainRow = mainRow_;
+    if (!owner || !Parse(table, false, sprites, used, at)) return false;
+    if (image.size() != std::size_t(width_) * std::size_t(height_) * 4) {
+        width_ = oldWidth;
+        height_ = oldHeight;
+        mainRow_ = oldMainRow;
+        return false;
+    }
+    Unseal();
     std::vector<std::uint8_t>().swap(pixels_);
     sealed_ = true;
-    if (mips_.valid()) mips_.get();
-    sealedImage_.reset();
     if (!layoutOnly_) {
         sealedOwner_ = std::move(owner);
-        sealedView_ = bytes.subspan(at);
+        sealedView_ = image;
     } else {
         sealedOwner_.reset();
         sealedView_ = {};

@@ -21,6 +21,7 @@
 #include <functional>   // SpritePainter
 #include <future>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,9 +63,24 @@ public:
     /// Keeps room in the next Build for `count` sprites of `width` × `height` pixels that will be
     /// Appended later.
     void Reserve(int count, int width, int height);
+    /// Memory for the image outside the heap (an art cache entry written in place): `bytes`,
+    /// zero at first, kept alive and writable by `owner`. `write` puts bytes at an offset of it
+    /// without bringing `bytes`' pages into memory, and `drop` lets the pages of a range go
+    /// from memory again (their bytes stay where they live).
+    struct ImageFile {
+        std::shared_ptr<void> owner;
+        std::span<std::uint8_t> bytes;
+        std::function<bool(std::size_t offset, const std::uint8_t* data, std::size_t size)> write;
+        std::function<void(std::size_t offset, std::size_t size)> drop;
+    };
+    /// Gives an ImageFile of `bytes` bytes, or nothing (the image is then held in the heap).
+    using ImageFileMaker = std::function<std::optional<ImageFile>(std::size_t bytes)>;
     /// Packs every added sprite (and the reserved room) into one image and paints them. Call
-    /// once after adding; a second Build starts over with what was added since.
-    void Build();
+    /// once after adding; a second Build starts over with what was added since. With `file`
+    /// the image lives in the memory it gives: the rows of the main page are written through
+    /// it, the rows above (the reserved room, which only a texture of the whole image reads)
+    /// with its `write`, so that they stay out of memory while the room fills.
+    void Build(const ImageFileMaker& file = {});
     /// Adds a sprite painted elsewhere (`rgba`: width × height × 4 bytes, row 0 at the top) to
     /// the built atlas (null only in a layout-only atlas): into reserved or spare room when there
     /// is some, else below everything,
@@ -75,12 +91,16 @@ public:
     /// room reserved and kSaveVersion (not how they are painted: the art cache's key adds the
     /// art's version).
     std::uint64_t PendingLayoutHash() const;
-    /// The atlas as built (size, sprites, pixels), as bytes to keep in the art cache.
+    /// The atlas as built (size, sprites, pixels), as bytes to keep in the art cache: the
+    /// sprite table (SaveTable), then the image.
     std::vector<std::uint8_t> Save() const;
+    /// The size, the main page's row and every sprite's place: Save without the image.
+    std::vector<std::uint8_t> SaveTable() const;
     /// What Save gives, in two pieces to be written one after the other (by any thread): the
     /// sprite table, and the image itself, shared rather than copied (a sealed atlas's pixels
-    /// no longer change, and the share keeps them alive after ReleasePixels). Only for a sealed
-    /// atlas that still has its pixels.
+    /// no longer change, and the share keeps them alive after ReleasePixels); the image is
+    /// null when it lives in an ImageFile (it is stored where it is). Only for a sealed atlas
+    /// that still has its pixels.
     std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> SavePieces() const;
     /// Replaces the atlas with one Saved before and drops what was added and not built, as if
     /// Build had painted it. False (and nothing changed) when `bytes` are not a whole,
@@ -91,6 +111,9 @@ public:
     /// keeps them alive and readable until the pixels are released, and the atlas is sealed at
     /// once (complete: nothing is Appended to it).
     bool LoadSealed(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes);
+    /// As LoadSealed, with the table (SaveTable) and the image apart: only `image` is kept.
+    bool LoadSealed(std::span<const std::uint8_t> table, std::shared_ptr<const void> owner,
+                    std::span<const std::uint8_t> image);
 
     /// The texels `sprite` covers with its padding (inclusive).
     static AtlasMips::Rect PaddedRect(const AtlasSprite& sprite);
@@ -111,7 +134,9 @@ public:
     /// Every sprite, sorted by name.
     const std::vector<AtlasSprite>& sprites() const { return sprites_; }
     /// The image, RGBA8, row 0 at the top (empty when layout-only or released).
-    std::span<const std::uint8_t> pixels() const { return sealed_ ? sealedView_ : std::span<const std::uint8_t>(pixels_); }
+    std::span<const std::uint8_t> pixels() const {
+        return sealed_ ? sealedView_ : file_.owner ? std::span<const std::uint8_t>(file_.bytes) : std::span<const std::uint8_t>(pixels_);
+    }
     int width() const { return width_; }
     int height() const { return height_; }
     /// The first row of the main page (0 when nothing is reserved: the whole image is main).
@@ -145,6 +170,10 @@ public:
     /// Frees the pixels of a sealed atlas; sprites, sizes and uvs stay. Append, Save and a fresh
     /// upload need the pixels: a scene that wants to add sprites starts the atlas over.
     void ReleasePixels();
+    /// Lets the memory of the image's rows [y0, y1) go when the image lives in an ImageFile
+    /// (they are read back from it when touched again); nothing otherwise. For a reader done
+    /// with rows it brought into memory (an upload of the reserved room).
+    void ReleaseRows(int y0, int y1) const;
 
     /// The atlas of the running game (filled by the scene at start-up).
     static SpriteAtlas& Main();
@@ -158,16 +187,22 @@ private:
     void Grow();
     /// Back to a changeable atlas (Build and Load start over).
     void Unseal();
-    /// Size, sprites and their places: Save without the pixels.
-    std::vector<std::uint8_t> SaveHeader() const;
-    /// Reads what SaveHeader wrote at the front of `bytes` (setting the size on success): the
-    /// sprites, the rows they use and where the pixels begin. False when inconsistent.
-    bool Parse(std::span<const std::uint8_t> bytes, std::vector<AtlasSprite>& sprites, int& used, std::size_t& pixelsAt);
+    /// Reads what SaveTable wrote at the front of `bytes` (setting the size on success): the
+    /// sprites, the rows they use and where the pixels begin, which is where `bytes` end
+    /// unless `withImage`, when the whole image follows. False when inconsistent.
+    bool Parse(std::span<const std::uint8_t> bytes, bool withImage, std::vector<AtlasSprite>& sprites, int& used,
+               std::size_t& pixelsAt);
+    /// The changeable image (in the heap or an ImageFile).
+    std::uint8_t* Image() { return file_.owner ? file_.bytes.data() : pixels_.data(); }
     /// Takes `sprites` as the whole atlas after a Load.
     void Adopt(std::vector<AtlasSprite>&& sprites, int used);
     std::vector<Pending> pending_;
     std::vector<AtlasSprite> sprites_;   ///< sorted by name
-    std::vector<std::uint8_t> pixels_;   ///< the image while it may change (empty once sealed)
+    std::vector<std::uint8_t> pixels_;   ///< the image while it may change (empty once sealed or in file_)
+    ImageFile file_;                     ///< the image while it may change, when it lives there
+    std::function<void(std::size_t, std::size_t)> drop_;   ///< ImageFile::drop of the image's file
+    bool inFile_ = false;                ///< the image (changeable or sealed) lives in an ImageFile
+    std::vector<std::uint8_t> rowScratch_;   ///< a padded row written with ImageFile::write
     /// The image of a sealed atlas (a view of memory `sealedOwner_` keeps), shared with saves
     /// still being made; empty once released.
     std::shared_ptr<const void> sealedOwner_;

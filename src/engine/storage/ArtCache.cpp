@@ -1,6 +1,7 @@
 #include "engine/storage/ArtCache.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -114,6 +115,14 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> CheckHeader(const std::ui
         return std::nullopt;
     }
     return std::pair{size, hash};
+}
+
+/// The temporary name beside `file`, unique per process and thread: two launches (or tests)
+/// may write the same entry at once.
+std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
+    std::filesystem::path temporary = file;
+    temporary += fmt::format(".{}-{:x}.tmp", ::getpid(), std::hash<std::thread::id>()(std::this_thread::get_id()));
+    return temporary;
 }
 
 void DamagedWarning(const std::filesystem::path& path) {
@@ -248,9 +257,7 @@ bool ArtCache::Store(std::string_view name, std::uint64_t key, std::span<const s
     // Written beside the entry and renamed over it, so a reader sees the old entry or the new
     // one; the payload goes straight from the caller's buffers (no copy of a large atlas).
     const std::filesystem::path file = File(name);
-    std::filesystem::path temporary = file;
-    // Unique per process and thread: two launches (or tests) may store the same entry at once.
-    temporary += fmt::format(".{}-{:x}.tmp", ::getpid(), std::hash<std::thread::id>()(std::this_thread::get_id()));
+    const std::filesystem::path temporary = TemporaryBeside(file);
     bool ok = false;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -266,6 +273,88 @@ bool ArtCache::Store(std::string_view name, std::uint64_t key, std::span<const s
         return false;
     }
     return true;
+}
+
+StagedEntry::~StagedEntry() {
+    if (map_) ::munmap(map_, mapLength_);
+    if (fd_ >= 0) ::close(fd_);
+    std::error_code ec;
+    if (!committed_) std::filesystem::remove(temporary_, ec);
+}
+
+bool StagedEntry::Write(std::size_t offset, const void* data, std::size_t size) {
+    assert(offset <= payload_.size() && size <= payload_.size() - offset && "a staged write past the payload");
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    while (size > 0 && !failed_) {
+        const ssize_t put = ::pwrite(fd_, bytes, size, off_t(kHeader + offset));
+        if (put <= 0) failed_ = true;
+        else bytes += put, offset += std::size_t(put), size -= std::size_t(put);
+    }
+    return !failed_;
+}
+
+void StagedEntry::Drop(std::size_t offset, std::size_t size) const {
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t begin = (kHeader + offset + page - 1) / page * page, end = (kHeader + offset + size) / page * page;
+    if (begin < end) ::madvise(map_ + begin, end - begin, MADV_DONTNEED);
+}
+
+std::shared_ptr<StagedEntry> ArtCache::Stage(std::string_view name, std::uint64_t key, std::uint64_t size) const {
+    if (dir_.empty() || size > kMaxPayload) return nullptr;
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    std::shared_ptr<StagedEntry> entry(new StagedEntry);
+    entry->file_ = File(name);
+    entry->temporary_ = TemporaryBeside(entry->file_);
+    entry->key_ = key;
+    entry->fd_ = ::open(entry->temporary_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    entry->mapLength_ = std::size_t(kHeader + size);
+    if (entry->fd_ < 0 || ::ftruncate(entry->fd_, off_t(entry->mapLength_)) != 0) {
+        Log::Warn(fmt::format("Art cache: cannot write {}", entry->file_.string()));
+        return nullptr;
+    }
+    void* base = ::mmap(nullptr, entry->mapLength_, PROT_READ | PROT_WRITE, MAP_SHARED, entry->fd_, 0);
+    if (base == MAP_FAILED) {
+        Log::Warn(fmt::format("Art cache: cannot map {}", entry->temporary_.string()));
+        return nullptr;
+    }
+    entry->map_ = static_cast<std::uint8_t*>(base);
+    entry->payload_ = {entry->map_ + kHeader, std::size_t(size)};
+    return entry;
+}
+
+bool ArtCache::Commit(StagedEntry& entry) const {
+    assert(!entry.committed_ && "an entry is committed once");
+    ByteHasher hasher;
+    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::size_t>(entry.payload_.size(), 256 * 1024)));
+    std::size_t at = 0;
+    while (!entry.failed_ && at < entry.payload_.size()) {
+        const std::size_t chunk = std::min(entry.payload_.size() - at, buffer.size());
+        const ssize_t got = ::pread(entry.fd_, buffer.data(), chunk, off_t(kHeader + at));
+        if (got <= 0) entry.failed_ = true;
+        else hasher.Add(buffer.data(), std::size_t(got)), at += std::size_t(got);
+    }
+    std::uint8_t header[kHeader];
+    std::memcpy(header, kMagic, 8);
+    PutU64(header + 8, entry.key_);
+    PutU64(header + 16, entry.payload_.size());
+    PutU64(header + 24, hasher.Value());
+    std::error_code ec;
+    if (!entry.failed_ && ::pwrite(entry.fd_, header, kHeader, 0) == ssize_t(kHeader))
+        std::filesystem::rename(entry.temporary_, entry.file_, ec);
+    else
+        entry.failed_ = true;
+    if (entry.failed_ || ec) {
+        Log::Warn(fmt::format("Art cache: cannot write {}", entry.file_.string()));
+        return false;
+    }
+    entry.committed_ = true;
+    return true;
+}
+
+void ArtCache::CommitInBackground(std::shared_ptr<StagedEntry> entry) {
+    if (!entry) return;
+    writers_.emplace_back([this, entry = std::move(entry)] { Commit(*entry); });
 }
 
 void ArtCache::StoreInBackground(std::string name, std::uint64_t key, std::vector<std::uint8_t> payload) {

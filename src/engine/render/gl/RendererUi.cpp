@@ -221,6 +221,8 @@ void UploadRects(const SpriteAtlas& atl, Renderer::Gpu& g, const std::vector<Rec
         glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     });
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // The rows above the main page were read for this texture alone: they may leave memory.
+    if (g.atlasRow0 < atl.mainRow()) atl.ReleaseRows(g.atlasRow0, atl.mainRow());
 }
 
 /// Once a sealed atlas is all in the texture, nothing changes any more; once the texture holds
