@@ -202,6 +202,60 @@ TEST(SpriteAtlas, TheMainPageBeginsBelowTheReservedRoomAtAnAlignedRow) {
     }
 }
 
+TEST(SpriteAtlas, AnImageInAFileTakesTheRoomsRowsPastItsMemory) {
+    // The same atlas built in the heap and in a file whose memory (`memory`) and contents
+    // (`file`, what `write` puts there) are kept apart, so that each shows what went where.
+    const auto fill = [](SpriteAtlas& atlas) {
+        RegisterStandardSprites(atlas);
+        atlas.Add("early", 96, 288, [](std::uint8_t* px, int w, int h) { std::fill_n(px, std::size_t(w) * h * 4, 60); });
+        atlas.Reserve(119, 96, 288);
+    };
+    SpriteAtlas heap;
+    fill(heap);
+    heap.Build();
+    auto memory = std::make_shared<std::vector<std::uint8_t>>();
+    std::vector<std::uint8_t> file;
+    std::vector<std::pair<std::size_t, std::size_t>> dropped;
+    SpriteAtlas inFile;
+    fill(inFile);
+    inFile.Build([&](std::size_t bytes) {
+        memory->assign(bytes, 0);
+        file.assign(bytes, 0);
+        return SpriteAtlas::ImageFile{memory, *memory,
+                                      [&](std::size_t at, const std::uint8_t* data, std::size_t size) {
+                                          std::copy_n(data, size, file.begin() + std::ptrdiff_t(at));
+                                          return true;
+                                      },
+                                      [&](std::size_t at, std::size_t size) { dropped.emplace_back(at, size); }};
+    });
+    ASSERT_EQ(inFile.mainRow(), heap.mainRow());
+    ASSERT_GT(inFile.mainRow(), 0);
+    for (int i = 0; i < 119; ++i) {
+        const auto icon = SolidPixels(96, 288, std::uint8_t(i + 1));
+        heap.Append("icon" + std::to_string(i), 96, 288, icon.data());
+        inFile.Append("icon" + std::to_string(i), 96, 288, icon.data());
+    }
+    EXPECT_EQ(inFile.pixels().data(), memory->data()) << "drawn from the file's memory";
+    const std::size_t split = std::size_t(heap.mainRow()) * heap.width() * 4;
+    const std::span<const std::uint8_t> want = heap.pixels();
+    EXPECT_TRUE(std::equal(want.begin() + std::ptrdiff_t(split), want.end(), memory->begin() + std::ptrdiff_t(split)))
+        << "the main page's rows through its memory";
+    EXPECT_TRUE(std::all_of(memory->begin(), memory->begin() + std::ptrdiff_t(split), [](std::uint8_t b) { return b == 0; }))
+        << "the rows above it never through its memory";
+    EXPECT_TRUE(std::equal(want.begin(), want.begin() + std::ptrdiff_t(split), file.begin()))
+        << "but written to the file";
+    // Sealed, it stays where it is: its save is the table alone, and rows can be let go.
+    inFile.Seal();
+    const auto pieces = inFile.SavePieces();
+    EXPECT_EQ(*pieces[0], heap.SaveTable());
+    EXPECT_EQ(pieces[1], nullptr);
+    inFile.ReleaseRows(0, inFile.mainRow());
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0], (std::pair<std::size_t, std::size_t>{0, split}));
+    inFile.ReleasePixels();
+    EXPECT_EQ(memory.use_count(), 1) << "released";
+}
+
 TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
     SpriteAtlas atlas;
     RegisterStandardSprites(atlas);
