@@ -117,7 +117,7 @@ void AtlasMips::MakeBand(const std::uint8_t* image, const Rect& band, const Uplo
         const Size src = LevelSize(level - 1);
         scratch_[level].resize(std::size_t(Width(n)) * Height(n) * 4);
         if (level == 1)
-            DownsampleWindow(image, src.w, src.h, 0, 0, src.w, scratch_[1].data(), n.x0, n.y0, Width(n), n);
+            DownsampleWindow(image, src.w, src.h, 0, 0, imageRow_, scratch_[1].data(), n.x0, n.y0, Width(n), n);
         else
             DownsampleWindow(scratch_[level - 1].data(), src.w, src.h, need[level - 1].x0, need[level - 1].y0,
                              Width(need[level - 1]), scratch_[level].data(), n.x0, n.y0, Width(n), n);
@@ -131,8 +131,9 @@ void AtlasMips::MakeBand(const std::uint8_t* image, const Rect& band, const Uplo
     }
 }
 
-void AtlasMips::Update(const std::uint8_t* image, std::span<const Rect> changed, const Upload& upload) {
+void AtlasMips::Update(const std::uint8_t* image, std::span<const Rect> changed, const Upload& upload, int rowLength) {
     assert(levels_ > 0 && "Update needs a Reset first");
+    imageRow_ = rowLength > 0 ? rowLength : width_;
     if (levels_ < 2) return;
     for (const Rect& r : changed)
         for (int y0 = r.y0; y0 <= r.y1; y0 += kBandRows)

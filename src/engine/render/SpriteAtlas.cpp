@@ -85,23 +85,24 @@ std::vector<AtlasMips::Rect> SpriteAtlas::SpriteRects() const {
     return rects;
 }
 
-std::vector<AtlasMips::Rect> SpriteAtlas::ClipRows(std::span<const AtlasMips::Rect> rects, int row0, int rows) {
+std::vector<AtlasMips::Rect> SpriteAtlas::ClipTo(std::span<const AtlasMips::Rect> rects, const Page& page) {
     std::vector<AtlasMips::Rect> out;
     out.reserve(rects.size());
     for (const AtlasMips::Rect& r : rects) {
-        const int y0 = std::max(r.y0, row0), y1 = std::min(r.y1, row0 + rows - 1);
-        if (y0 <= y1) out.push_back({r.x0, y0 - row0, r.x1, y1 - row0});
+        const int y0 = std::max(r.y0, page.row0), y1 = std::min(r.y1, page.row0 + page.rows - 1);
+        const int x0 = std::max(r.x0, page.col0), x1 = std::min(r.x1, page.col0 + page.cols - 1);
+        if (y0 <= y1 && x0 <= x1) out.push_back({x0 - page.col0, y0 - page.row0, x1 - page.col0, y1 - page.row0});
     }
     return out;
 }
 
-std::vector<AtlasMips::Rect> SpriteAtlas::SpriteRects(int row0, int rows) const {
-    std::vector<AtlasMips::Rect> rects = ClipRows(SpriteRects(), row0, rows);
+std::vector<AtlasMips::Rect> SpriteAtlas::SpriteRects(const Page& page) const {
+    std::vector<AtlasMips::Rect> rects = ClipTo(SpriteRects(), page);
     AtlasMips::MergeTouching(rects);
     return rects;
 }
 
-std::unique_ptr<AtlasMips> SpriteAtlas::TakeMips() { return mips_.valid() ? mips_.get() : nullptr; }
+std::vector<AtlasMips> SpriteAtlas::TakeMips() { return mips_.valid() ? mips_.get() : std::vector<AtlasMips>(); }
 
 void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
     if (layoutOnly_) return;
@@ -134,10 +135,14 @@ AtlasSprite SpriteAtlas::MakeSprite(std::string name, int x, int y, int w, int h
     s.border = border;
     s.uvMin = {float(x) / width_, float(y) / height_};
     s.uvMax = {float(x + w) / width_, float(y + h) / height_};
-    s.main = y - kPad >= mainRow_;
-    const int mainRows = std::max(1, height_ - mainRow_);
-    s.mainUvMin = {s.uvMin.x, float(y - mainRow_) / mainRows};
-    s.mainUvMax = {s.uvMax.x, float(y + h - mainRow_) / mainRows};
+    const Page main{mainRow_, height_ - mainRow_, 0, width_};
+    const Page& page = y - kPad >= mainRow_ ? main : now_;
+    if (page.rows > 0 && y - kPad >= page.row0 && y + h + kPad <= page.row0 + page.rows && x - kPad >= page.col0 &&
+        x + w + kPad <= page.col0 + page.cols) {
+        s.page = &page == &main ? 0 : 1;
+        s.pageUvMin = {float(x - page.col0) / page.cols, float(y - page.row0) / page.rows};
+        s.pageUvMax = {float(x + w - page.col0) / page.cols, float(y + h - page.row0) / page.rows};
+    }
     return s;
 }
 
@@ -183,6 +188,29 @@ void SpriteAtlas::Build(const ImageFileMaker& file) {
     for (std::size_t k = 0; k < pending_.size(); ++k)
         if (pending_[k].name.empty()) roomEnd = std::max(roomEnd, pos[k][1] + pending_[k].h + kPad);
     mainRow_ = roomEnd / kMainPageAlign * kMainPageAlign;
+    // Up past any sprite painted here that the row would cut (one beside the room's last shelf).
+    for (bool moved = true; moved && mainRow_ > 0;) {
+        moved = false;
+        for (std::size_t k = 0; k < pending_.size(); ++k)
+            if (!pending_[k].name.empty() && pos[k][1] - kPad < mainRow_ && pos[k][1] + pending_[k].h + kPad > mainRow_) {
+                mainRow_ = (pos[k][1] - kPad) / kMainPageAlign * kMainPageAlign;
+                moved = true;
+            }
+    }
+    int nowTop = mainRow_, nowEnd = 0, nowRight = 0;
+    for (std::size_t k = 0; k < pending_.size(); ++k)
+        if (!pending_[k].name.empty() && pos[k][1] - kPad < mainRow_) {
+            nowTop = std::min(nowTop, pos[k][1] - kPad);
+            nowEnd = std::max(nowEnd, pos[k][1] + pending_[k].h + kPad);
+            nowRight = std::max(nowRight, pos[k][0] + pending_[k].w + kPad);
+        }
+    now_ = {};
+    if (nowEnd > 0) {
+        now_.row0 = std::max(0, nowTop / kNowPageAlign * kNowPageAlign - kNowPageAlign);
+        now_.rows = std::min(mainRow_, (nowEnd + kNowPageAlign - 1) / kNowPageAlign * kNowPageAlign + kNowPageAlign) - now_.row0;
+        for (now_.cols = kNowPageAlign; now_.cols < std::min(width, nowRight + kNowPageAlign);) now_.cols *= 2;
+        now_.cols = std::min(now_.cols, width);
+    }
     Unseal();
     const std::size_t bytes = static_cast<std::size_t>(width_) * height_ * 4;
     std::optional<ImageFile> made = !layoutOnly_ && file ? file(bytes) : std::nullopt;
@@ -277,6 +305,12 @@ void SpriteAtlas::Append(std::string name, int width, int height, const std::uin
     changes_.push_back({version_, x - kPad, y - kPad, width + 2 * kPad, height + 2 * kPad});
 }
 
+std::vector<SpriteAtlas::Page> SpriteAtlas::pages() const {
+    std::vector<Page> out{{mainRow_, height_ - mainRow_, 0, width_}};
+    if (now_.rows > 0) out.push_back(now_);
+    return out;
+}
+
 std::vector<SpriteAtlas::Change> SpriteAtlas::changesSince(std::uint64_t version) const {
     std::vector<Change> out;
     for (const Change& c : changes_)
@@ -333,6 +367,9 @@ std::vector<std::uint8_t> SpriteAtlas::SaveTable() const {
     PutU32(out, std::uint32_t(width_));
     PutU32(out, std::uint32_t(height_));
     PutU32(out, std::uint32_t(mainRow_));
+    PutU32(out, std::uint32_t(now_.row0));
+    PutU32(out, std::uint32_t(now_.rows));
+    PutU32(out, std::uint32_t(now_.cols));
     PutU32(out, std::uint32_t(sprites_.size()));
     for (const AtlasSprite& s : sprites_) {
         PutU32(out, std::uint32_t(s.name.size()));
@@ -364,8 +401,10 @@ std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> SpriteAtlas::SaveP
 bool SpriteAtlas::Parse(std::span<const std::uint8_t> bytes, bool withImage, std::vector<AtlasSprite>& sprites, int& used,
                         std::size_t& pixelsAt) {
     ByteReader r{bytes};
-    const std::uint32_t width = r.U32(), height = r.U32(), mainRow = r.U32(), count = r.U32();
+    const std::uint32_t width = r.U32(), height = r.U32(), mainRow = r.U32(), nowRow0 = r.U32(), nowRows = r.U32(),
+                        nowCols = r.U32(), count = r.U32();
     if (!r.ok || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || mainRow >= height ||
+        nowRow0 > mainRow || nowRows > mainRow - nowRow0 || nowCols > width || (nowRows > 0) != (nowCols > 0) ||
         count > kMaxSprites)
         return false;
     sprites.clear();
@@ -373,9 +412,11 @@ bool SpriteAtlas::Parse(std::span<const std::uint8_t> bytes, bool withImage, std
     const int w = int(width), h = int(height);
     used = 0;
     const int oldWidth = width_, oldHeight = height_, oldMainRow = mainRow_;
+    const Page oldNow = now_;
     width_ = w;   // MakeSprite's uvs; restored below on failure
     height_ = h;
     mainRow_ = int(mainRow);
+    now_ = {int(nowRow0), int(nowRows), 0, int(nowCols)};
     for (std::uint32_t i = 0; i < count && r.ok; ++i) {
         const std::uint32_t length = r.U32();
         if (length == 0 || length > kMaxName) r.ok = false;
@@ -395,6 +436,7 @@ bool SpriteAtlas::Parse(std::span<const std::uint8_t> bytes, bool withImage, std
         width_ = oldWidth;
         height_ = oldHeight;
         mainRow_ = oldMainRow;
+        now_ = oldNow;
         return false;
     }
     pixelsAt = r.at;
@@ -441,11 +483,13 @@ bool SpriteAtlas::LoadSealed(std::span<const std::uint8_t> table, std::shared_pt
     int used = 0;
     std::size_t at = 0;
     const int oldWidth = width_, oldHeight = height_, oldMainRow = mainRow_;
+    const Page oldNow = now_;
     if (!owner || !Parse(table, false, sprites, used, at)) return false;
     if (image.size() != std::size_t(width_) * std::size_t(height_) * 4) {
         width_ = oldWidth;
         height_ = oldHeight;
         mainRow_ = oldMainRow;
+        now_ = oldNow;
         return false;
     }
     Unseal();
@@ -461,16 +505,20 @@ bool SpriteAtlas::LoadSealed(std::span<const std::uint8_t> table, std::shared_pt
     Adopt(std::move(sprites), used);
     if (!layoutOnly_) {
         // Averaged while the rest of the game is set up, so that the upload only copies.
-        // Only the main page's: the rows above it are read (and so brought into memory) only
-        // if a frame draws from them.
-        const std::size_t mainAt = std::size_t(mainRow_) * std::size_t(width_) * 4;
-        mips_ = std::async(std::launch::async, [image = sealedView_.subspan(mainAt), keep = sealedOwner_, w = width_,
-                                                h = height_ - mainRow_, rects = SpriteRects(mainRow_, height_ - mainRow_)] {
-            auto chain = std::make_unique<AtlasMips>();
-            chain->Reset(w, h);
-            chain->Update(image.data(), rects, [](int, const AtlasMips::Rect&, const std::uint8_t*, int) {});
+        // Only the pages': the other rows are read (and so brought into memory) only if a
+        // frame draws from them.
+        std::vector<std::pair<Page, std::vector<AtlasMips::Rect>>> work;
+        for (const Page& p : pages()) work.emplace_back(p, SpriteRects(p));
+        mips_ = std::async(std::launch::async, [image = sealedView_, keep = sealedOwner_, w = width_, work = std::move(work)] {
+            std::vector<AtlasMips> chains(work.size());
+            for (std::size_t i = 0; i < work.size(); ++i) {
+                const auto& [page, rects] = work[i];
+                chains[i].Reset(page.cols, page.rows);
+                chains[i].Update(image.data() + (std::size_t(page.row0) * std::size_t(w) + std::size_t(page.col0)) * 4, rects,
+                                 [](int, const AtlasMips::Rect&, const std::uint8_t*, int) {}, w);
+            }
             StartupTimeline::Mark("atlas mips");
-            return chain;
+            return chains;
         });
     }
     return true;

@@ -16,7 +16,12 @@
 // height both images divide (2^L | height and 2^L | the page's height: then a texel of the
 // page's level L is a texel of the whole image's, and a v coordinate lands on the same one),
 // so the page starts at a multiple of kMainPageAlign rows. (Its uvs are the same texels
-// counted from another row, rounded to floats on their own.)
+// counted from another row, rounded to floats on their own.) The sprites painted at Build
+// that lie above the main page (the icons of the knife in use, which a run's bar shows) get a
+// second page of their own: the rectangle round them, its rows kNowPageAlign aligned with as
+// many more on either side (so that filtering at their edges reads the same texels), its
+// columns from the left edge to a power of two (so that its u coordinates are the whole
+// image's scaled by a power of two, rounded alike).
 #include <cstdint>
 #include <functional>   // SpritePainter
 #include <future>
@@ -37,8 +42,9 @@ struct AtlasSprite {
     int x = 0, y = 0, width = 0, height = 0;   ///< pixels in the atlas image
     int border = 0;                           ///< nine-slice border in pixels (0 = none)
     Vec2 uvMin{0, 0}, uvMax{1, 1};            ///< in the whole image
-    bool main = false;                        ///< inside the main page, padding included
-    Vec2 mainUvMin{0, 0}, mainUvMax{1, 1};    ///< in the main page (meaningful when `main`)
+    /// The page it lies in, padding included (SpriteAtlas::pages(); -1: only in the whole image).
+    int page = -1;
+    Vec2 pageUvMin{0, 0}, pageUvMax{1, 1};    ///< in that page (meaningful when page >= 0)
 };
 
 /// Paints a sprite into `pixels` (RGBA8, `width` × `height`, row 0 at the top).
@@ -54,6 +60,14 @@ public:
     /// when the height allows (a sprite drawn so small that a smaller level is sampled is
     /// under a pixel).
     static constexpr int kMainPageAlign = 512;
+    /// The second page's rows are aligned to this, with as many more on either side.
+    static constexpr int kNowPageAlign = 64;
+    /// The part of the image a page holds: rows [row0, row0 + rows), columns [col0, col0 + cols).
+    struct Page {
+        int row0 = 0, rows = 0;
+        int col0 = 0, cols = 0;
+        bool operator==(const Page&) const = default;
+    };
     /// Bumped when Save's format changes; part of PendingLayoutHash, so that an art cache
     /// written in another format reads as stale.
     static constexpr int kSaveVersion = 2;
@@ -119,15 +133,15 @@ public:
     static AtlasMips::Rect PaddedRect(const AtlasSprite& sprite);
     /// The rectangles every sprite covers with its padding, neighbours merged.
     std::vector<AtlasMips::Rect> SpriteRects() const;
-    /// The same cut to the rows [row0, row0 + rows) and moved up by row0 (rows of a page).
-    std::vector<AtlasMips::Rect> SpriteRects(int row0, int rows) const;
-    /// `rects` cut to the rows [row0, row0 + rows) and moved up by row0; empty ones dropped.
-    static std::vector<AtlasMips::Rect> ClipRows(std::span<const AtlasMips::Rect> rects, int row0, int rows);
-    /// The small mip levels of the main page of an atlas loaded sealed, which LoadSealed has a
-    /// worker thread average meanwhile (every sprite's rectangle made, so that any later
-    /// update of a sprite comes out exact); waits for it. Null when there are none (a built
-    /// atlas: the renderer makes its own), and once taken.
-    std::unique_ptr<AtlasMips> TakeMips();
+    /// The same cut to `page` and moved to its corner.
+    std::vector<AtlasMips::Rect> SpriteRects(const Page& page) const;
+    /// `rects` cut to `page` and moved to its corner; empty ones dropped.
+    static std::vector<AtlasMips::Rect> ClipTo(std::span<const AtlasMips::Rect> rects, const Page& page);
+    /// The small mip levels of the pages of an atlas loaded sealed, in pages() order, which
+    /// LoadSealed has a worker thread average meanwhile (every sprite's rectangle made, so that
+    /// any later update of a sprite comes out exact); waits for it. Empty when there are none
+    /// (a built atlas: the renderer makes its own), and once taken.
+    std::vector<AtlasMips> TakeMips();
 
     /// nullptr for an unknown name.
     const AtlasSprite* Find(std::string_view name) const;
@@ -141,6 +155,9 @@ public:
     int height() const { return height_; }
     /// The first row of the main page (0 when nothing is reserved: the whole image is main).
     int mainRow() const { return mainRow_; }
+    /// The pages a renderer may keep instead of the whole image: the main page, then the band
+    /// of the sprites painted at Build above it (when there are such).
+    std::vector<Page> pages() const;
     /// Bumped by every change (Build, Append).
     std::uint64_t version() const { return version_; }
     /// Bumped when the image is made anew (Build, growth): everything must be uploaded again.
@@ -209,12 +226,13 @@ private:
     std::span<const std::uint8_t> sealedView_;
     /// The same image when the atlas made it (sealed from its own pixels), for SavePieces.
     std::shared_ptr<const std::vector<std::uint8_t>> sealedImage_;
-    std::future<std::unique_ptr<AtlasMips>> mips_;   ///< being made for a sealed load
+    std::future<std::vector<AtlasMips>> mips_;   ///< being made for a sealed load
     std::vector<Room> room_;             ///< reserved room not yet taken
     std::vector<Change> changes_;
     int width_ = 0, height_ = 0;
     int used_ = 0;                       ///< rows packed so far, from the top
     int mainRow_ = 0;
+    Page now_;                           ///< the second page (no rows: none)
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;   ///< the open shelf for Appends below `used_`
     std::uint64_t version_ = 0;
     std::uint64_t imageVersion_ = 0;

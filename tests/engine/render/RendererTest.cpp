@@ -487,7 +487,7 @@ TEST(Renderer, AnAtlasReadBackWholeGoesUpAsFramesDrawItAndInPiecesBetween) {
     EXPECT_EQ(saved.use_count(), 1);
 }
 
-TEST(Renderer, TheAtlasTextureHoldsTheMainPageUntilAFrameDrawsFromTheReservedRoom) {
+TEST(Renderer, TheAtlasTexturesHoldItsPagesUntilAFrameDrawsFromTheReservedRoom) {
     GlContext* ctx = rendertest::Context();
     ASSERT_NE(ctx, nullptr);
     // Room for tall icons above a main page whose sprites are gradients (so that every mip

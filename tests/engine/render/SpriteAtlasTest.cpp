@@ -165,40 +165,59 @@ TEST(SpriteAtlas, LayoutOnlyAtlasPlacesEverySpriteAsAPaintedOneAndHoldsNoPixels)
     EXPECT_EQ(layout.Find(Sprites::kWhite), nullptr);
 }
 
-TEST(SpriteAtlas, TheMainPageBeginsBelowTheReservedRoomAtAnAlignedRow) {
+TEST(SpriteAtlas, PagesHoldWhatIsPaintedAtBuildAndTheRoomIsLeftToTheWholeImage) {
     for (const int room : {0, 1, 60, 120}) {
         SpriteAtlas atlas;
         RegisterStandardSprites(atlas);
+        atlas.Add("early", 96, 288, [](std::uint8_t* px, int w, int h) { std::fill_n(px, std::size_t(w) * h * 4, 60); });
         if (room) atlas.Reserve(room, 96, 288);
         atlas.Build();
-        const int align = SpriteAtlas::kMainPageAlign;
-        EXPECT_EQ(atlas.mainRow() % align, 0) << room;
+        const std::vector<SpriteAtlas::Page> pages = atlas.pages();
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages[0].row0, atlas.mainRow());
+        EXPECT_EQ(pages[0].row0 + pages[0].rows, atlas.height());
+        EXPECT_EQ(atlas.mainRow() % SpriteAtlas::kMainPageAlign, 0) << room;
+        if (pages.size() > 1) {
+            // The band round what lies above the main page, aligned, with a margin.
+            EXPECT_EQ(pages[1].row0 % SpriteAtlas::kNowPageAlign, 0);
+            EXPECT_EQ(pages[1].rows % SpriteAtlas::kNowPageAlign, 0);
+            EXPECT_LE(pages[1].row0 + pages[1].rows, atlas.mainRow());
+        }
         for (const AtlasSprite& s : atlas.sprites()) {
-            // Below the room, unless beside it on a shelf it leaves part of.
-            EXPECT_EQ(s.main, s.y - SpriteAtlas::kPad >= atlas.mainRow()) << room << ": " << s.name;
-            if (room >= 60) {
-                EXPECT_TRUE(s.main) << room << ": " << s.name << " is below whole shelves of room";
+            ASSERT_GE(s.page, 0) << room << ": " << s.name << " was painted at Build";
+            const SpriteAtlas::Page& page = pages[std::size_t(s.page)];
+            EXPECT_GE(s.y - SpriteAtlas::kPad, page.row0);
+            EXPECT_LE(s.y + s.height + SpriteAtlas::kPad, page.row0 + page.rows);
+            if (s.page == 1 && page.row0 > 0) {
+                EXPECT_GE(s.y - SpriteAtlas::kPad - page.row0, SpriteAtlas::kNowPageAlign);
             }
             // The same texel rows, counted from the page's top.
-            EXPECT_FLOAT_EQ(s.mainUvMin.y * float(atlas.height() - atlas.mainRow()), float(s.y - atlas.mainRow())) << s.name;
-            EXPECT_FLOAT_EQ(s.mainUvMax.y * float(atlas.height() - atlas.mainRow()), float(s.y + s.height - atlas.mainRow()));
+            EXPECT_FLOAT_EQ(s.pageUvMin.y * float(page.rows), float(s.y - page.row0)) << s.name;
+            EXPECT_FLOAT_EQ(s.pageUvMax.y * float(page.rows), float(s.y + s.height - page.row0)) << s.name;
         }
-        int roomEnd = 0;
+        int roomEnd = 0, outside = 0;
         for (int i = 0; i < room; ++i) {
             const std::string name = "icon" + std::to_string(i);
             atlas.Append(name, 96, 288, SolidPixels(96, 288, 7).data());
             const AtlasSprite* icon = atlas.Find(name);
-            EXPECT_EQ(icon->main, icon->y - SpriteAtlas::kPad >= atlas.mainRow()) << room << ": " << name;
+            if (icon->y - SpriteAtlas::kPad >= atlas.mainRow()) {
+                EXPECT_EQ(icon->page, 0) << name;
+            }
+            outside += icon->page < 0;
             roomEnd = std::max(roomEnd, icon->y + icon->height + SpriteAtlas::kPad);
         }
-        EXPECT_EQ(atlas.mainRow(), room ? roomEnd / align * align : 0) << room << ": as low as the alignment lets it";
+        const int align = SpriteAtlas::kMainPageAlign;
+        EXPECT_LE(atlas.mainRow(), room ? roomEnd / align * align : 0) << room << ": no lower than the alignment lets it";
         if (room == 120) {
             EXPECT_GT(atlas.mainRow(), 0);
-            EXPECT_FALSE(atlas.Find("icon0")->main);
+            EXPECT_EQ(pages.size(), 2u) << "the early icon lies above the main page";
+            EXPECT_GT(outside, 60) << "most of the room is on no page";
         }
         SpriteAtlas loaded;
         ASSERT_TRUE(loaded.Load(atlas.Save()));
         EXPECT_EQ(loaded.mainRow(), atlas.mainRow()) << room << ": saved with the atlas";
+        ASSERT_EQ(loaded.pages().size(), pages.size());
+        EXPECT_EQ(loaded.Find("early")->page, atlas.Find("early")->page);
     }
 }
 

@@ -419,7 +419,7 @@ void Renderer::BeginFrame(Scene&) {
     // new image cannot wait: every uv moved.
     SpriteAtlas& atl = atlas();
     if (atl.version() != g.atlasVersion && atl.width() > 0) {
-        const bool appendOnly = g.atlasTexture && g.atlasImageVersion == atl.imageVersion();
+        const bool appendOnly = !g.atlasPages.empty() && g.atlasImageVersion == atl.imageVersion();
         if (appendOnly && skipsUnchangedFrames() && g.FrameInFlight() && g.atlasDeferrals < Gpu::kAtlasDeferralsMax) {
             ++g.atlasDeferrals;
             RequestRedraw();
@@ -427,7 +427,7 @@ void Renderer::BeginFrame(Scene&) {
             g.atlasDeferrals = 0;
             UploadAtlas(g, atl, stats_);
         }
-    } else if (!g.atlasUploaded.empty() && (!skipsUnchangedFrames() || !g.FrameInFlight())) {
+    } else if (g.AtlasSending() && (!skipsUnchangedFrames() || !g.FrameInFlight())) {
         // The rest of an atlas read back whole, a piece a frame, between frames that sample it.
         UploadAtlasPieces(g, atl, stats_);
     }

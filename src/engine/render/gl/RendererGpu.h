@@ -11,6 +11,7 @@
 #include "engine/render/AtlasMips.h"     // the atlas's mip levels, Downsample
 #include "engine/render/FontLibrary.h"   // TextLayoutResult
 #include "engine/render/Mesh.h"
+#include "engine/render/SpriteAtlas.h"   // SpriteAtlas::Page
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlyphCache.h"
 #include "engine/render/gl/Renderer.h"
@@ -91,25 +92,35 @@ struct Renderer::Gpu {
     std::unordered_map<std::uint32_t, GLuint> pictures;
     std::unordered_map<std::uint32_t, std::uint64_t> pictureVersions;   ///< Texture::version last uploaded
     GLuint whiteTexture = 0;
-    /// The atlas texture: the rows [atlasRow0, atlasRow0 + atlasRows) of the atlas image. Until
-    /// a frame draws a sprite outside the atlas's main page it holds the main page alone (a
-    /// fraction of the image); from then on the whole image, for good: making it costs a
-    /// frame (storage for every level and every sprite's upload), a player who opened a
-    /// screen of knife icons once is likely to open it again, and making it again later
-    /// would need the whole image read back.
-    GLuint atlasTexture = 0;
-    int atlasRow0 = 0, atlasRows = 0;
+    /// One texture of the atlas: a part of its image (`area`), every mip level.
+    struct AtlasPage {
+        GLuint texture = 0;
+        SpriteAtlas::Page area;
+        /// Its mip levels as they change (level 0 is the atlas's own image); only the small
+        /// ones are held, and nothing once the atlas is sealed and all in the texture.
+        AtlasMips mips;
+        /// While a sealed atlas is being sent in pieces: per sprite (by index in
+        /// SpriteAtlas::sprites()), 1 once it is in the texture (or has nothing in its rows).
+        /// Empty otherwise.
+        std::vector<std::uint8_t> uploaded;
+        std::size_t pieceNext = 0;   ///< the first sprite UploadAtlasPieces looks at next
+    };
+    /// The atlas's textures. Until a frame draws a sprite on none of the atlas's pages, they
+    /// are its pages (SpriteAtlas::pages(): the main page and the band of the icons in use), a
+    /// fraction of the image; from then on one texture of the whole image, for good: making it
+    /// costs a frame (storage for every level and every sprite's upload), a player who opened
+    /// a screen of knife icons once is likely to open it again, and making it again later would
+    /// need the whole image read back.
+    std::vector<AtlasPage> atlasPages;
     bool atlasWhole = false;               ///< the whole image was asked for
     std::uint64_t atlasVersion = 0;        ///< SpriteAtlas::version uploaded
     std::uint64_t atlasImageVersion = 0;   ///< SpriteAtlas::imageVersion uploaded
-    /// The texture's mip levels as they change (level 0 is the atlas's own image); only the
-    /// small ones are held, and nothing once the atlas is sealed and all on the GPU.
-    AtlasMips atlasMips;
-    /// While a sealed atlas is being sent in pieces: per sprite (by index in
-    /// SpriteAtlas::sprites()), 1 once it is on the GPU (or has nothing in the texture's
-    /// rows). Empty otherwise.
-    std::vector<std::uint8_t> atlasUploaded;
-    std::size_t atlasPieceNext = 0;   ///< the first sprite UploadAtlasPieces looks at next
+    /// Whether a sealed atlas is still being sent in pieces.
+    bool AtlasSending() const {
+        for (const AtlasPage& p : atlasPages)
+            if (!p.uploaded.empty()) return true;
+        return false;
+    }
     /// How much of a sealed atlas goes up in one frame besides what the frame draws (level-0
     /// bytes; the smaller levels add a third): a few ms of copying on a software rasteriser.
     static constexpr std::size_t kAtlasPieceBytes = std::size_t(2) << 20;
