@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -33,6 +34,7 @@ void SpriteAtlas::SetLayoutOnly(bool layoutOnly) {
 }
 
 void SpriteAtlas::Seal() {
+    FlushFile();
     if (!sealed_ && file_.owner) {
         sealedOwner_ = std::move(file_.owner);
         sealedView_ = file_.bytes;
@@ -63,6 +65,7 @@ void SpriteAtlas::ReleaseRows(int y0, int y1) const {
 }
 
 void SpriteAtlas::Unseal() {
+    fileBlocks_.clear();
     sealed_ = false;
     sealedOwner_.reset();
     sealedImage_.reset();
@@ -107,22 +110,55 @@ std::vector<AtlasMips> SpriteAtlas::TakeMips() { return mips_.valid() ? mips_.ge
 void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
     if (layoutOnly_) return;
     std::uint8_t* image = Image();
+    // Rows above the main page of an image in a file go to it past its memory (FlushFile).
+    const int pastRows = file_.write ? std::clamp(mainRow_ - (sy - kPad), 0, h + 2 * kPad) : 0;
+    FileBlock* block = nullptr;
+    if (pastRows > 0) {
+        if (fileBlocks_.size() >= kMaxFileBlocks) FlushFile();
+        block = &fileBlocks_.emplace_back();
+        *block = {sx - kPad, sy - kPad, w + 2 * kPad, pastRows, {}};
+        block->rgba.resize(std::size_t(block->w) * std::size_t(pastRows) * 4);
+    }
     for (int y = -kPad; y < h + kPad; ++y) {
         const int cy = std::clamp(y, 0, h - 1);
-        // Rows above the main page of an image in a file are written past its memory.
-        const bool past = file_.write && sy + y < mainRow_;
-        const std::size_t at = (static_cast<std::size_t>(sy + y) * width_ + sx) * 4;
-        if (past) rowScratch_.resize(std::size_t(w + 2 * kPad) * 4);
-        std::uint8_t* row = past ? rowScratch_.data() + 4 * kPad : image + at;
+        std::uint8_t* row = y + kPad < pastRows ? block->rgba.data() + (std::size_t(y + kPad) * block->w + kPad) * 4
+                                                : image + (static_cast<std::size_t>(sy + y) * width_ + sx) * 4;
         const std::uint8_t* src = &rgba[static_cast<std::size_t>(cy) * w * 4];
         std::memcpy(row, src, static_cast<std::size_t>(w) * 4);
         for (int x = 1; x <= kPad; ++x) {
             std::memcpy(row - 4 * x, src, 4);
             std::memcpy(row + 4 * (w - 1 + x), src + 4 * (w - 1), 4);
         }
-        if (past && !file_.write(at - 4 * kPad, rowScratch_.data(), rowScratch_.size()))
-            Log::Warn("Render: cannot write the sprite atlas's image file");
     }
+}
+
+void SpriteAtlas::FlushFile() const {
+    if (fileBlocks_.empty()) return;
+    std::sort(fileBlocks_.begin(), fileBlocks_.end(),
+              [](const FileBlock& a, const FileBlock& b) { return std::tie(a.y, a.h, a.x) < std::tie(b.y, b.h, b.x); });
+    bool ok = true;
+    for (std::size_t first = 0; first < fileBlocks_.size();) {
+        // A run of blocks side by side on the same rows: one write a row.
+        std::size_t end = first + 1;
+        int runWidth = fileBlocks_[first].w;
+        while (end < fileBlocks_.size() && fileBlocks_[end].y == fileBlocks_[first].y && fileBlocks_[end].h == fileBlocks_[first].h &&
+               fileBlocks_[end].x == fileBlocks_[first].x + runWidth)
+            runWidth += fileBlocks_[end++].w;
+        const FileBlock& head = fileBlocks_[first];
+        rowScratch_.resize(std::size_t(runWidth) * 4);
+        for (int r = 0; r < head.h && ok; ++r) {
+            std::size_t at = 0;
+            for (std::size_t k = first; k < end; ++k) {
+                const FileBlock& b = fileBlocks_[k];
+                std::memcpy(rowScratch_.data() + at, b.rgba.data() + std::size_t(r) * b.w * 4, std::size_t(b.w) * 4);
+                at += std::size_t(b.w) * 4;
+            }
+            ok = file_.write((std::size_t(head.y + r) * width_ + head.x) * 4, rowScratch_.data(), rowScratch_.size());
+        }
+        first = end;
+    }
+    if (!ok) Log::Warn("Render: cannot write the sprite atlas's image file");
+    fileBlocks_.clear();
 }
 
 AtlasSprite SpriteAtlas::MakeSprite(std::string name, int x, int y, int w, int h, int border) const {
@@ -242,6 +278,7 @@ void SpriteAtlas::Build(const ImageFileMaker& file) {
         sprites_.push_back(MakeSprite(p.name, pos[k][0], pos[k][1], p.w, p.h, p.border));
     }
     pending_.clear();
+    FlushFile();
     std::sort(sprites_.begin(), sprites_.end(), [](const AtlasSprite& a, const AtlasSprite& b) { return a.name < b.name; });
     ++version_;
     imageVersion_ = version_;
@@ -254,6 +291,7 @@ void SpriteAtlas::Grow() {
     // Rows keep their place (row 0 at the top), so only the uvs change. An image in a file
     // comes into the heap (its file is left unfinished).
     if (file_.owner) {
+        FlushFile();
         pixels_.assign(file_.bytes.begin(), file_.bytes.end());
         file_ = {};
         drop_ = nullptr;

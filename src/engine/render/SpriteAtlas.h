@@ -149,6 +149,7 @@ public:
     const std::vector<AtlasSprite>& sprites() const { return sprites_; }
     /// The image, RGBA8, row 0 at the top (empty when layout-only or released).
     std::span<const std::uint8_t> pixels() const {
+        if (!fileBlocks_.empty()) FlushFile();
         return sealed_ ? sealedView_ : file_.owner ? std::span<const std::uint8_t>(file_.bytes) : std::span<const std::uint8_t>(pixels_);
     }
     int width() const { return width_; }
@@ -191,6 +192,11 @@ public:
     /// (they are read back from it when touched again); nothing otherwise. For a reader done
     /// with rows it brought into memory (an upload of the reserved room).
     void ReleaseRows(int y0, int y1) const;
+    /// Writes what Build and Append put in an ImageFile's rows above the main page. They are
+    /// kept for a moment so that sprites side by side (a frame's appends along a shelf) go to
+    /// the file a row of all of them at a time; pixels(), Seal and the next few Appends write
+    /// them anyway. Call after a batch of Appends.
+    void FlushFile() const;
 
     /// The atlas of the running game (filled by the scene at start-up).
     static SpriteAtlas& Main();
@@ -219,7 +225,14 @@ private:
     ImageFile file_;                     ///< the image while it may change, when it lives there
     std::function<void(std::size_t, std::size_t)> drop_;   ///< ImageFile::drop of the image's file
     bool inFile_ = false;                ///< the image (changeable or sealed) lives in an ImageFile
-    std::vector<std::uint8_t> rowScratch_;   ///< a padded row written with ImageFile::write
+    /// A padded sprite's rows above the main page, waiting for FlushFile (x, y: its corner).
+    struct FileBlock {
+        int x, y, w, h;
+        std::vector<std::uint8_t> rgba;
+    };
+    mutable std::vector<FileBlock> fileBlocks_;
+    static constexpr std::size_t kMaxFileBlocks = 8;
+    mutable std::vector<std::uint8_t> rowScratch_;   ///< a row of blocks written with ImageFile::write
     /// The image of a sealed atlas (a view of memory `sealedOwner_` keeps), shared with saves
     /// still being made; empty once released.
     std::shared_ptr<const void> sealedOwner_;

@@ -105,13 +105,14 @@ public:
     /// without holding the payload: it is read and checked through a small buffer.
     std::optional<std::uint64_t> PayloadSize(std::string_view name, std::uint64_t key) const;
     /// A payload read in place: the entry's file mapped into memory, read-only, with nothing
-    /// copied or zero-filled (for payloads of many MiB). `owner` keeps `payload` readable;
-    /// dropping the last copy unmaps it.
+    /// copied or zero-filled (for payloads of many MiB); a page of it comes into memory only
+    /// when it is read. `owner` keeps `payload` readable; dropping the last copy unmaps it.
     struct Mapped {
         std::shared_ptr<const void> owner;
         std::span<const std::uint8_t> payload;
     };
-    /// As Read, checked the same way (key, size, hash), without the copy. The store replaces
+    /// As Read, checked the same way (key, size, hash: the file is read through a small buffer
+    /// for it, not through the mapping), without the copy. The store replaces
     /// entries by renaming a new file over the old one, so a mapped entry never changes under
     /// its reader (only a file cut short in place by something else while mapped would fault).
     std::optional<Mapped> Map(std::string_view name, std::uint64_t key) const;

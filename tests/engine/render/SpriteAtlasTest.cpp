@@ -235,6 +235,7 @@ TEST(SpriteAtlas, AnImageInAFileTakesTheRoomsRowsPastItsMemory) {
     auto memory = std::make_shared<std::vector<std::uint8_t>>();
     std::vector<std::uint8_t> file;
     std::vector<std::pair<std::size_t, std::size_t>> dropped;
+    int writes = 0;
     SpriteAtlas inFile;
     fill(inFile);
     inFile.Build([&](std::size_t bytes) {
@@ -243,6 +244,7 @@ TEST(SpriteAtlas, AnImageInAFileTakesTheRoomsRowsPastItsMemory) {
         return SpriteAtlas::ImageFile{memory, *memory,
                                       [&](std::size_t at, const std::uint8_t* data, std::size_t size) {
                                           std::copy_n(data, size, file.begin() + std::ptrdiff_t(at));
+                                          ++writes;
                                           return true;
                                       },
                                       [&](std::size_t at, std::size_t size) { dropped.emplace_back(at, size); }};
@@ -252,8 +254,16 @@ TEST(SpriteAtlas, AnImageInAFileTakesTheRoomsRowsPastItsMemory) {
     for (int i = 0; i < 119; ++i) {
         const auto icon = SolidPixels(96, 288, std::uint8_t(i + 1));
         heap.Append("icon" + std::to_string(i), 96, 288, icon.data());
+        const int before = writes;
         inFile.Append("icon" + std::to_string(i), 96, 288, icon.data());
+        if (i % 4 < 3) continue;
+        inFile.FlushFile();
+        // Four icons side by side on a shelf above the main page: a write a row for them all.
+        if (i == 3) {
+            EXPECT_EQ(writes - before, 288 + 2 * SpriteAtlas::kPad);
+        }
     }
+    inFile.FlushFile();
     EXPECT_EQ(inFile.pixels().data(), memory->data()) << "drawn from the file's memory";
     const std::size_t split = std::size_t(heap.mainRow()) * heap.width() * 4;
     const std::span<const std::uint8_t> want = heap.pixels();

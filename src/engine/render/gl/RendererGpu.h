@@ -175,9 +175,10 @@ struct Renderer::Gpu {
 /// Builds the UI and background programs and their streaming buffer (RendererUi.cpp).
 void InitUiGpu(Renderer::Gpu& gpu);
 
-/// Brings the GPU copy of `atlas` up to date: everything when its image was made anew, else
-/// only the rectangles changed since the last upload, at every mip level; a sealed atlas's
-/// CPU pixels and the mip chain are released after it (RendererUi.cpp). A sealed atlas made
+/// Brings the GPU copy of `atlas` (its pages, or the whole image once asked for) up to date:
+/// everything when its image was made anew, else only the rectangles changed since the last
+/// upload, at every mip level; a sealed atlas's mip chains are released after it, and its CPU
+/// pixels too once nothing outside the textures is left (RendererUi.cpp). A sealed atlas made
 /// anew (read back whole from the cache) only gets its storage here: its sprites go up as
 /// frames draw them (UploadAtlasSprite) and in pieces between (UploadAtlasPieces).
 void UploadAtlas(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
