@@ -219,7 +219,8 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         // and only the pages something reads come into memory.
         auto table = key ? assets.artCache->Read("atlas", key) : std::nullopt;
         auto image = table ? assets.artCache->Map("atlas-image", key) : std::nullopt;
-        if (image && atlas.LoadSealed(*table, std::move(image->owner), image->payload)) {
+        if (image && atlas.LoadSealed(*table, image->owner, image->payload,
+                                      [mapped = *image](std::size_t at, std::size_t size) { mapped.Drop(at, size); })) {
             later.clear();
             key = 0;   // nothing new to store
         } else if (key) {

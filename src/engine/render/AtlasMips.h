@@ -53,7 +53,12 @@ public:
     /// with them: at each level the rectangle under the change and one texel more round it
     /// (filtering at a sprite's edge reaches half a texel out). A texel may come more than
     /// once (rectangles that meet), always with the same value.
-    void Update(const std::uint8_t* image, std::span<const Rect> changed, const Upload& upload, int rowLength = 0);
+    /// With `keptToo` false the kept levels are brought up to date but not handed out (a
+    /// caller that has every kept level already, from UploadKept of a complete chain).
+    void Update(const std::uint8_t* image, std::span<const Rect> changed, const Upload& upload, int rowLength = 0,
+                bool keptToo = true);
+    /// Hands `upload` every kept level whole (one rectangle a level).
+    void UploadKept(const Upload& upload) const;
 
 private:
     struct Size {

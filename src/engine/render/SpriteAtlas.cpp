@@ -47,11 +47,13 @@ void SpriteAtlas::Seal() {
     pixels_.clear();
     sealed_ = true;
     ++version_;
+    if (inFile_ && !wholeMips_.valid()) StartWholeMips();
 }
 
 void SpriteAtlas::ReleasePixels() {
     assert(sealed_ && "only a sealed atlas can do without its pixels");
     if (mips_.valid()) mips_.get();
+    if (wholeMips_.valid()) wholeMips_.get();
     sealedOwner_.reset();
     sealedImage_.reset();
     sealedView_ = {};
@@ -74,6 +76,7 @@ void SpriteAtlas::Unseal() {
     drop_ = nullptr;
     inFile_ = false;
     if (mips_.valid()) mips_.get();
+    if (wholeMips_.valid()) wholeMips_.get();
 }
 
 AtlasMips::Rect SpriteAtlas::PaddedRect(const AtlasSprite& s) {
@@ -106,6 +109,30 @@ std::vector<AtlasMips::Rect> SpriteAtlas::SpriteRects(const Page& page) const {
 }
 
 std::vector<AtlasMips> SpriteAtlas::TakeMips() { return mips_.valid() ? mips_.get() : std::vector<AtlasMips>(); }
+
+AtlasMips SpriteAtlas::TakeWholeMips() { return wholeMips_.valid() ? wholeMips_.get() : AtlasMips(); }
+
+void SpriteAtlas::StartWholeMips() {
+    if (layoutOnly_ || mainRow_ == 0 || sealedView_.empty()) return;
+    const std::size_t row = std::size_t(width_) * 4;
+    wholeMips_ = std::async(std::launch::async, [image = sealedView_, keep = sealedOwner_, drop = drop_, w = width_,
+                                                 h = height_, top = mainRow_, row, rects = SpriteRects()] {
+        AtlasMips chain;
+        chain.Reset(w, h);
+        // The room's rows come into memory as they are read; all but those round the band just
+        // averaged go again every few bands (letting pages go interrupts every thread).
+        int last = -1000000;
+        chain.Update(image.data(), rects, [&](int level, const AtlasMips::Rect& r, const std::uint8_t*, int) {
+            if (level != 1 || !drop || std::abs(2 * r.y0 - last) < kDropRows) return;
+            last = 2 * r.y0;
+            const int before = std::clamp(2 * r.y0 - kBandMargin, 0, top), after = std::clamp(2 * r.y1 + 2 + kBandMargin, 0, top);
+            drop(0, std::size_t(before) * row);
+            drop(std::size_t(after) * row, std::size_t(top - after) * row);
+        });
+        if (drop) drop(0, std::size_t(top) * row);
+        return chain;
+    });
+}
 
 void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
     if (layoutOnly_) return;
@@ -516,7 +543,7 @@ bool SpriteAtlas::LoadSealed(std::shared_ptr<const void> owner, std::span<const 
 }
 
 bool SpriteAtlas::LoadSealed(std::span<const std::uint8_t> table, std::shared_ptr<const void> owner,
-                             std::span<const std::uint8_t> image) {
+                             std::span<const std::uint8_t> image, std::function<void(std::size_t, std::size_t)> drop) {
     std::vector<AtlasSprite> sprites;
     int used = 0;
     std::size_t at = 0;
@@ -558,6 +585,8 @@ bool SpriteAtlas::LoadSealed(std::span<const std::uint8_t> table, std::shared_pt
             StartupTimeline::Mark("atlas mips");
             return chains;
         });
+        drop_ = std::move(drop);
+        StartWholeMips();
     }
     return true;
 }

@@ -126,8 +126,10 @@ public:
     /// once (complete: nothing is Appended to it).
     bool LoadSealed(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes);
     /// As LoadSealed, with the table (SaveTable) and the image apart: only `image` is kept.
+    /// `drop` (may be empty) lets the memory of a byte range of `image` go (it is read back
+    /// from where it lives when touched), as ImageFile::drop.
     bool LoadSealed(std::span<const std::uint8_t> table, std::shared_ptr<const void> owner,
-                    std::span<const std::uint8_t> image);
+                    std::span<const std::uint8_t> image, std::function<void(std::size_t, std::size_t)> drop = {});
 
     /// The texels `sprite` covers with its padding (inclusive).
     static AtlasMips::Rect PaddedRect(const AtlasSprite& sprite);
@@ -142,6 +144,11 @@ public:
     /// any later update of a sprite comes out exact); waits for it. Empty when there are none
     /// (a built atlas: the renderer makes its own), and once taken.
     std::vector<AtlasMips> TakeMips();
+    /// The small mip levels of the whole image of a sealed atlas whose image is read back or
+    /// made in place and has a room above its pages, which a worker averages once it is
+    /// sealed (reading the room's rows and letting them go again), so that a texture of the
+    /// whole image made later only copies; waits for it. No levels when there are none.
+    AtlasMips TakeWholeMips();
 
     /// nullptr for an unknown name.
     const AtlasSprite* Find(std::string_view name) const;
@@ -232,6 +239,10 @@ private:
     };
     mutable std::vector<FileBlock> fileBlocks_;
     static constexpr std::size_t kMaxFileBlocks = 8;
+    /// Rows of level 0 round a band that averaging its levels may read (StartWholeMips).
+    static constexpr int kBandMargin = 16;
+    /// Rows StartWholeMips reads between letting the ones behind go.
+    static constexpr int kDropRows = 256;
     mutable std::vector<std::uint8_t> rowScratch_;   ///< a row of blocks written with ImageFile::write
     /// The image of a sealed atlas (a view of memory `sealedOwner_` keeps), shared with saves
     /// still being made; empty once released.
@@ -240,6 +251,9 @@ private:
     /// The same image when the atlas made it (sealed from its own pixels), for SavePieces.
     std::shared_ptr<const std::vector<std::uint8_t>> sealedImage_;
     std::future<std::vector<AtlasMips>> mips_;   ///< being made for a sealed load
+    std::future<AtlasMips> wholeMips_;           ///< being made for a sealed image in place
+    /// Starts wholeMips_ (see TakeWholeMips).
+    void StartWholeMips();
     std::vector<Room> room_;             ///< reserved room not yet taken
     std::vector<Change> changes_;
     int width_ = 0, height_ = 0;

@@ -184,6 +184,14 @@ std::optional<std::uint64_t> ArtCache::PayloadSize(std::string_view name, std::u
     return entry->first;
 }
 
+void ArtCache::Mapped::Drop(std::size_t offset, std::size_t size) const {
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto from = std::uintptr_t(payload.data() + std::min(offset, payload.size()));
+    const auto to = std::uintptr_t(payload.data() + std::min(offset + size, payload.size()));
+    const std::uintptr_t begin = (from + page - 1) / page * page, end = to / page * page;
+    if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 std::optional<ArtCache::Mapped> ArtCache::Map(std::string_view name, std::uint64_t key) const {
     if (dir_.empty()) return std::nullopt;
     const std::filesystem::path path = File(name);
@@ -198,6 +206,9 @@ std::optional<ArtCache::Mapped> ArtCache::Map(std::string_view name, std::uint64
         // it (the check below reads the file through a small buffer instead), so the parts of
         // a large entry nobody looks at stay out of it.
         base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+        // Only the pages touched, not their neighbours too (readers take a part of a large
+        // entry: a few columns of each row of an image).
+        if (base != MAP_FAILED) ::madvise(base, length, MADV_RANDOM);
     }
     if (base == MAP_FAILED) {
         ::close(fd);

@@ -110,6 +110,9 @@ public:
     struct Mapped {
         std::shared_ptr<const void> owner;
         std::span<const std::uint8_t> payload;
+        /// Lets the pages wholly inside [offset, offset + size) of the payload go from this
+        /// process's memory; reading them again brings them back from the file.
+        void Drop(std::size_t offset, std::size_t size) const;
     };
     /// As Read, checked the same way (key, size, hash: the file is read through a small buffer
     /// for it, not through the mapping), without the copy. The store replaces

@@ -104,6 +104,10 @@ struct Renderer::Gpu {
         /// Empty otherwise.
         std::vector<std::uint8_t> uploaded;
         std::size_t pieceNext = 0;   ///< the first sprite UploadAtlasPieces looks at next
+        /// Every kept mip level is in the texture whole and final (a sealed atlas's complete
+        /// chain): sprites sent later send only the levels made per change.
+        bool keptSent = false;
+        bool rowsRead = false;   ///< rows above the atlas's main page were read for it this frame
     };
     /// The atlas's textures. Until a frame draws a sprite on none of the atlas's pages, they
     /// are its pages (SpriteAtlas::pages(): the main page and the band of the icons in use), a

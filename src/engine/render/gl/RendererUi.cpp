@@ -206,6 +206,12 @@ using Rect = AtlasMips::Rect;
 
 using AtlasPage = Renderer::Gpu::AtlasPage;
 
+/// Sends texels of a mip level to the bound texture (an AtlasMips::Upload).
+void UploadLevel(int level, const Rect& r, const std::uint8_t* texels, int rowLength) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+}
+
 /// Sends the level-0 rectangles `imageRects` of the atlas image, and what they change at every
 /// smaller level (averaged by the page's mips), to the page's texture, as far as they lie in
 /// its rows.
@@ -220,13 +226,11 @@ void UploadRects(const SpriteAtlas& atl, AtlasPage& page, const std::vector<Rect
     for (const Rect& r : rects)
         glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
                         image + (std::size_t(r.y0) * atl.width() + r.x0) * 4);
-    page.mips.Update(image, rects, [](int level, const Rect& r, const std::uint8_t* texels, int rowLength) {
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
-        glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    }, atl.width());
+    page.mips.Update(image, rects, UploadLevel, atl.width(), !page.keptSent);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    // The rows above the main page were read for this texture alone: they may leave memory.
-    if (area.row0 < atl.mainRow()) atl.ReleaseRows(area.row0, std::min(atl.mainRow(), area.row0 + area.rows));
+    // The rows above the main page were read for this texture alone: they may leave memory
+    // (once a frame: letting pages go interrupts every thread of the process).
+    if (area.row0 < atl.mainRow()) page.rowsRead = true;
 }
 
 /// Once a sealed atlas is all in the textures, nothing changes any more; once the texture holds
@@ -272,6 +276,8 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
         std::vector<AtlasMips> prepared = atl.sealed() ? atl.TakeMips() : std::vector<AtlasMips>();
         const std::vector<SpriteAtlas::Page> pages = atl.pages();
         if (prepared.size() != want.size() || want != pages) prepared.clear();
+        if (prepared.empty() && g.atlasWhole && atl.sealed())
+            if (AtlasMips whole = atl.TakeWholeMips(); whole.levels() > 0) prepared.push_back(std::move(whole));
         for (const AtlasPage& page : g.atlasPages) glDeleteTextures(1, &page.texture);
         g.atlasPages.clear();
         g.atlasPages.resize(want.size());
@@ -296,6 +302,11 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
                 if (prepared.empty())
                     page.mips.Update(atl.pixels().data() + (std::size_t(area.row0) * std::size_t(atl.width()) + std::size_t(area.col0)) * 4,
                                      atl.SpriteRects(area), [](int, const Rect&, const std::uint8_t*, int) {}, atl.width());
+                // The small levels are complete: sent now, a call a level, not again with each sprite.
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                page.mips.UploadKept(UploadLevel);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                page.keptSent = true;
                 page.uploaded.resize(atl.sprites().size());
                 for (std::size_t k = 0; k < atl.sprites().size(); ++k) {
                     const Rect r = SpriteAtlas::PaddedRect(atl.sprites()[k]);
