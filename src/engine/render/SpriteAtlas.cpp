@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StartupTimeline.h"
 #include "engine/core/StateHash.h"
+#include "engine/core/WorkerThreads.h"   // LowerThreadPriority
 
 namespace engine {
 
@@ -34,7 +35,7 @@ void SpriteAtlas::SetLayoutOnly(bool layoutOnly) {
 }
 
 void SpriteAtlas::Seal() {
-    FlushFile();
+    SyncFile();
     if (!sealed_ && file_.owner) {
         sealedOwner_ = std::move(file_.owner);
         sealedView_ = file_.bytes;
@@ -68,6 +69,7 @@ void SpriteAtlas::ReleaseRows(int y0, int y1) const {
 
 void SpriteAtlas::Unseal() {
     fileBlocks_.clear();
+    if (fileWrite_.valid()) fileWrite_.get();
     sealed_ = false;
     sealedOwner_.reset();
     sealedImage_.reset();
@@ -117,6 +119,7 @@ void SpriteAtlas::StartWholeMips() {
     const std::size_t row = std::size_t(width_) * 4;
     wholeMips_ = std::async(std::launch::async, [image = sealedView_, keep = sealedOwner_, drop = drop_, w = width_,
                                                  h = height_, top = mainRow_, row, rects = SpriteRects()] {
+        LowerThreadPriority();   // needed only when a screen of knife icons opens
         AtlasMips chain;
         chain.Reset(w, h);
         // The room's rows come into memory as they are read; all but those round the band just
@@ -160,32 +163,41 @@ void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
 }
 
 void SpriteAtlas::FlushFile() const {
+    if (fileWrite_.valid() && !fileWrite_.get()) Log::Warn("Render: cannot write the sprite atlas's image file");
     if (fileBlocks_.empty()) return;
-    std::sort(fileBlocks_.begin(), fileBlocks_.end(),
-              [](const FileBlock& a, const FileBlock& b) { return std::tie(a.y, a.h, a.x) < std::tie(b.y, b.h, b.x); });
-    bool ok = true;
-    for (std::size_t first = 0; first < fileBlocks_.size();) {
-        // A run of blocks side by side on the same rows: one write a row.
-        std::size_t end = first + 1;
-        int runWidth = fileBlocks_[first].w;
-        while (end < fileBlocks_.size() && fileBlocks_[end].y == fileBlocks_[first].y && fileBlocks_[end].h == fileBlocks_[first].h &&
-               fileBlocks_[end].x == fileBlocks_[first].x + runWidth)
-            runWidth += fileBlocks_[end++].w;
-        const FileBlock& head = fileBlocks_[first];
-        rowScratch_.resize(std::size_t(runWidth) * 4);
-        for (int r = 0; r < head.h && ok; ++r) {
-            std::size_t at = 0;
-            for (std::size_t k = first; k < end; ++k) {
-                const FileBlock& b = fileBlocks_[k];
-                std::memcpy(rowScratch_.data() + at, b.rgba.data() + std::size_t(r) * b.w * 4, std::size_t(b.w) * 4);
-                at += std::size_t(b.w) * 4;
+    fileWrite_ = std::async(std::launch::async, [blocks = std::move(fileBlocks_), write = file_.write, width = width_]() mutable {
+        std::sort(blocks.begin(), blocks.end(),
+                  [](const FileBlock& a, const FileBlock& b) { return std::tie(a.y, a.h, a.x) < std::tie(b.y, b.h, b.x); });
+        std::vector<std::uint8_t> row;
+        bool ok = true;
+        for (std::size_t first = 0; first < blocks.size();) {
+            // A run of blocks side by side on the same rows: one write a row.
+            std::size_t end = first + 1;
+            int runWidth = blocks[first].w;
+            while (end < blocks.size() && blocks[end].y == blocks[first].y && blocks[end].h == blocks[first].h &&
+                   blocks[end].x == blocks[first].x + runWidth)
+                runWidth += blocks[end++].w;
+            const FileBlock& head = blocks[first];
+            row.resize(std::size_t(runWidth) * 4);
+            for (int r = 0; r < head.h && ok; ++r) {
+                std::size_t at = 0;
+                for (std::size_t k = first; k < end; ++k) {
+                    const FileBlock& b = blocks[k];
+                    std::memcpy(row.data() + at, b.rgba.data() + std::size_t(r) * b.w * 4, std::size_t(b.w) * 4);
+                    at += std::size_t(b.w) * 4;
+                }
+                ok = write((std::size_t(head.y + r) * width + head.x) * 4, row.data(), row.size());
             }
-            ok = file_.write((std::size_t(head.y + r) * width_ + head.x) * 4, rowScratch_.data(), rowScratch_.size());
+            first = end;
         }
-        first = end;
-    }
-    if (!ok) Log::Warn("Render: cannot write the sprite atlas's image file");
+        return ok;
+    });
     fileBlocks_.clear();
+}
+
+void SpriteAtlas::SyncFile() const {
+    FlushFile();
+    if (fileWrite_.valid() && !fileWrite_.get()) Log::Warn("Render: cannot write the sprite atlas's image file");
 }
 
 AtlasSprite SpriteAtlas::MakeSprite(std::string name, int x, int y, int w, int h, int border) const {
@@ -305,7 +317,7 @@ void SpriteAtlas::Build(const ImageFileMaker& file) {
         sprites_.push_back(MakeSprite(p.name, pos[k][0], pos[k][1], p.w, p.h, p.border));
     }
     pending_.clear();
-    FlushFile();
+    SyncFile();
     std::sort(sprites_.begin(), sprites_.end(), [](const AtlasSprite& a, const AtlasSprite& b) { return a.name < b.name; });
     ++version_;
     imageVersion_ = version_;
@@ -318,7 +330,7 @@ void SpriteAtlas::Grow() {
     // Rows keep their place (row 0 at the top), so only the uvs change. An image in a file
     // comes into the heap (its file is left unfinished).
     if (file_.owner) {
-        FlushFile();
+        SyncFile();
         pixels_.assign(file_.bytes.begin(), file_.bytes.end());
         file_ = {};
         drop_ = nullptr;
@@ -445,6 +457,7 @@ std::vector<std::uint8_t> SpriteAtlas::SaveTable() const {
 }
 
 std::vector<std::uint8_t> SpriteAtlas::Save() const {
+    SyncFile();
     assert((layoutOnly_ || !pixels().empty()) && "Save of an atlas whose pixels were released");
     std::vector<std::uint8_t> out = SaveTable();
     out.reserve(out.size() + pixels().size());

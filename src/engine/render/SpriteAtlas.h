@@ -155,8 +155,8 @@ public:
     /// Every sprite, sorted by name.
     const std::vector<AtlasSprite>& sprites() const { return sprites_; }
     /// The image, RGBA8, row 0 at the top (empty when layout-only or released).
+    /// The rows above the main page of an image in an ImageFile may lag behind until SyncFile.
     std::span<const std::uint8_t> pixels() const {
-        if (!fileBlocks_.empty()) FlushFile();
         return sealed_ ? sealedView_ : file_.owner ? std::span<const std::uint8_t>(file_.bytes) : std::span<const std::uint8_t>(pixels_);
     }
     int width() const { return width_; }
@@ -199,11 +199,14 @@ public:
     /// (they are read back from it when touched again); nothing otherwise. For a reader done
     /// with rows it brought into memory (an upload of the reserved room).
     void ReleaseRows(int y0, int y1) const;
-    /// Writes what Build and Append put in an ImageFile's rows above the main page. They are
-    /// kept for a moment so that sprites side by side (a frame's appends along a shelf) go to
-    /// the file a row of all of them at a time; pixels(), Seal and the next few Appends write
-    /// them anyway. Call after a batch of Appends.
+    /// Starts writing what Build and Append put in an ImageFile's rows above the main page, on
+    /// a thread of its own (a write a row of the sprites side by side: a frame's appends along
+    /// a shelf). They are kept until then; Seal and the next few Appends flush them anyway.
+    /// Call after a batch of Appends.
     void FlushFile() const;
+    /// FlushFile, then waits for the writes: afterwards pixels() shows every row. For a reader
+    /// of the rows above the main page.
+    void SyncFile() const;
 
     /// The atlas of the running game (filled by the scene at start-up).
     static SpriteAtlas& Main();
@@ -238,6 +241,7 @@ private:
         std::vector<std::uint8_t> rgba;
     };
     mutable std::vector<FileBlock> fileBlocks_;
+    mutable std::future<bool> fileWrite_;   ///< the last FlushFile's writes, under way
     static constexpr std::size_t kMaxFileBlocks = 8;
     /// Rows of level 0 round a band that averaging its levels may read (StartWholeMips).
     static constexpr int kBandMargin = 16;

@@ -257,13 +257,13 @@ TEST(SpriteAtlas, AnImageInAFileTakesTheRoomsRowsPastItsMemory) {
         const int before = writes;
         inFile.Append("icon" + std::to_string(i), 96, 288, icon.data());
         if (i % 4 < 3) continue;
-        inFile.FlushFile();
+        inFile.SyncFile();
         // Four icons side by side on a shelf above the main page: a write a row for them all.
         if (i == 3) {
             EXPECT_EQ(writes - before, 288 + 2 * SpriteAtlas::kPad);
         }
     }
-    inFile.FlushFile();
+    inFile.SyncFile();
     EXPECT_EQ(inFile.pixels().data(), memory->data()) << "drawn from the file's memory";
     const std::size_t split = std::size_t(heap.mainRow()) * heap.width() * 4;
     const std::span<const std::uint8_t> want = heap.pixels();

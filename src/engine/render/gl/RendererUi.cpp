@@ -219,6 +219,7 @@ void UploadRects(const SpriteAtlas& atl, AtlasPage& page, const std::vector<Rect
     const SpriteAtlas::Page& area = page.area;
     const std::vector<Rect> rects = SpriteAtlas::ClipTo(imageRects, area);
     if (rects.empty()) return;
+    if (area.row0 < atl.mainRow()) atl.SyncFile();
     const std::uint8_t* image = atl.pixels().data() + (std::size_t(area.row0) * std::size_t(atl.width()) + std::size_t(area.col0)) * 4;
     glBindTexture(GL_TEXTURE_2D, page.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
