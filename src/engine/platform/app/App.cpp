@@ -102,6 +102,7 @@ struct App::Impl : AutomationHost {
     DataFolderLock dataLock;   ///< held from start to shutdown, so one copy owns the data folder
     /// Compiles and warms the renderer's shaders during set-up, holding the GL context.
     std::thread warmUp;
+    double warmUpWaitMs = 0;   ///< how long the main thread waited for it, ms
     bool sdlEvents = false;
 
     bool quit = false;
@@ -361,8 +362,10 @@ void App::Impl::WaitUntil(Clock::time_point& deadline) {
 
 void App::Impl::FinishWarmUp() {
     if (!warmUp.joinable()) return;
+    const auto began = Clock::now();
     warmUp.join();
     gl->MakeCurrent();
+    warmUpWaitMs = Milliseconds(Clock::now() - began);
 }
 
 void App::Impl::Shutdown() {
@@ -448,8 +451,11 @@ int App::Impl::Run(const App::SceneBuilder& build) {
         const auto at = Clock::now();
         const double sinceStart = StartupTimeline::Now();
         StartupTimeline::Mark("first frame");
-        Log::Info(fmt::format("Whirlgrove: first frame shown {:.1f} ms after start (steady clock {:.6f} s), its work {:.1f} ms",
-                              sinceStart, std::chrono::duration<double>(at.time_since_epoch()).count(), frameMs));
+        // The first frame may have waited for the shader warm-up before drawing: not its work.
+        Log::Info(fmt::format("Whirlgrove: first frame shown {:.1f} ms after start (steady clock {:.6f} s), its work {:.1f} ms "
+                              "(and {:.1f} ms waiting for the shaders)",
+                              sinceStart, std::chrono::duration<double>(at.time_since_epoch()).count(),
+                              frameMs - warmUpWaitMs, warmUpWaitMs));
         Log::Info("Whirlgrove: start-up timeline (ms after start): " + StartupTimeline::Summary());
     };
 
