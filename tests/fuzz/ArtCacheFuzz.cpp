@@ -39,7 +39,7 @@ void LoadAtlasSealed(const engine::ArtCache::Mapped& mapped) {
     std::vector<std::uint8_t> saved;
     for (const auto& piece : atlas.SavePieces()) saved.insert(saved.end(), piece->begin(), piece->end());
     if (!std::equal(saved.begin(), saved.end(), mapped.payload.begin(), mapped.payload.end())) __builtin_trap();
-    if (!atlas.TakeMips()) __builtin_trap();
+    if (atlas.TakeMips().size() != atlas.pages().size()) __builtin_trap();
 }
 
 // A table apart from its image loads only beside an image of the size it names, and then saves
