@@ -30,6 +30,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/StandardSprites.h"
 #include "engine/storage/Files.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/l10n/Localization.h"
@@ -514,6 +515,21 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
             menu.PlayGameChallenges();
         };
         bot.replay = [&menu] { menu.ReplayGame(); };
+        // The desktop SDK sandbox's screens (their buttons' names are the sandbox's automation
+        // names): an ad is watched to the end, a payment sheet cancelled. The button is clicked,
+        // not pressed, so that the press does not also reach the run as a throw.
+        bot.answerCover = [&scene] {
+            auto* ui = scene.GetSystem<engine::UiSystem>();
+            if (!ui) return false;
+            for (const char* name : {"BtnSandboxWatch", "BtnSandboxCancel"}) {
+                const engine::UiSystem::ButtonInfo found = ui->FindButton(name);
+                if (found.button && found.clickable) {
+                    found.button->Click();
+                    return true;
+                }
+            }
+            return false;
+        };
         bot.errorRate = data.autoplay.errorRate;
         bot.takeContinue = data.autoplay.takeContinue;
         bot.takeMultiplier = data.autoplay.takeMultiplier;
