@@ -14,6 +14,10 @@ GameAssets* GameAssets::Of(const engine::Scene& scene) {
 
 engine::AudioClipPtr GameAssets::Sound(const char* name) const { return sounds ? sounds->Get(name) : nullptr; }
 
+void GameAssets::LateUpdate() {
+    if (wheels) wheels->FillPendingFace();
+}
+
 engine::Result<void> GameAssets::Load(const std::filesystem::path& assets) {
     using Fail = engine::Result<void>;
     auto sceneData = LoadSceneData(assets / "scene.json");

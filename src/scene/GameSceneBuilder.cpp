@@ -288,6 +288,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     art::WheelArtLibrary& wheels = *assetsHolder.wheels;
     const bool draws = options.video != engine::VideoMode::Headless;
     wheels.SetPaintFaces(draws);
+    wheels.SetDeferFaces(draws);
     BuildAtlas(scene, assetsHolder, func, draws, std::max(1, workers - faceWorkers),
                faceWorkers ? std::function<void()>() : [&wheels, bossLooks] { wheels.PrepareFaces(bossLooks, 1); });
     engine::StartupTimeline::Mark("atlas");
