@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/StandardSprites.h"
@@ -76,11 +77,16 @@ void SandboxUiPresenter::SetCovering(bool covering) {
     if (covering) {
         coveredTimeScale_ = time.timeScale();
         time.SetTimeScale(0);
-        scene_.SendApplicationPause(true);
-    } else {
-        if (time.timeScale() == 0) time.SetTimeScale(coveredTimeScale_);
-        scene_.SendApplicationPause(false);
+    } else if (time.timeScale() == 0) {
+        time.SetTimeScale(coveredTimeScale_);
     }
+    // Game time stops at once; the application hears of its pause (or resume) at the start of
+    // the next frame, as a covered activity does once the covering one is up. What the pause
+    // commits to the preferences then does not fall in the frame that opened the cover, often
+    // a busy one (a run's first). Posted in order, so a pause and its resume keep theirs.
+    engine::MainThread::Post([alive = std::weak_ptr<int>(alive_), scene = &scene_, covering] {
+        if (alive.lock()) scene->SendApplicationPause(covering);
+    });
 }
 
 void SandboxUiPresenter::ShowBanner(bool visible) {
