@@ -157,6 +157,7 @@ struct DrawItem {
     Mat4 model;
     float depth;
     bool transparent;
+    bool clipped;   ///< wholly beyond the far plane or before the near one: draws nothing
 };
 
 }  // namespace
@@ -566,6 +567,15 @@ void Renderer::DrawWorld(Scene& scene) {
             it.depth = -vpos.z;
             const float alpha = r->material()->color.a * r->color().a;
             it.transparent = r->material()->transparent || alpha < 0.999f;
+            // The wheels waiting behind the current one lie past the far plane: their meshes
+            // are neither uploaded nor sent through the driver's vertex work, which a software
+            // rasteriser does on this thread. They stay in the list, so the order the others
+            // are sorted into is the same as with them drawn.
+            const float scale = std::sqrt(std::max({glm::dot(Vec3(it.model[0]), Vec3(it.model[0])),
+                                                    glm::dot(Vec3(it.model[1]), Vec3(it.model[1])),
+                                                    glm::dot(Vec3(it.model[2]), Vec3(it.model[2]))}));
+            const float reach = g.MeshRadius(r->mesh()) * scale * 1.001f + 1e-3f;
+            it.clipped = it.depth - reach > cam->farClip || it.depth + reach < cam->nearClip;
             items.push_back(it);
         }
         // Opaque front to back (early depth rejection), then transparent back to front.
@@ -597,6 +607,7 @@ void Renderer::DrawWorld(Scene& scene) {
         struct Chosen { const Light* light; float dist; };
         std::vector<Chosen> chosen;
         for (const DrawItem& it : items) {
+            if (it.clipped) continue;
             MeshRenderer& r = *it.renderer;
             GpuMesh* mesh = g.Mesh(r.mesh(), stats_);
             if (!mesh) continue;
