@@ -29,6 +29,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/StandardSprites.h"
+#include "engine/render/TextMetrics.h"   // texts drawn ahead
 #include "engine/storage/Files.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -78,6 +79,28 @@ const Vec3 kCameraPosition{0, 0, -1.9f};
 constexpr float kColumnCut = 2.4f;
 /// World depth of the title's sparkle: in front of the wheels, so nothing hides it.
 constexpr float kSparkleDepth = 10.0f;
+
+/// Asks the renderer to draw ahead the glyphs a run's panels show first: every label of the HUD
+/// and of the continue, end and boss panels as it reads now (with every digit, where it shows a
+/// number), and the stage, level and boss labels a run starts with. A run's first frame and its
+/// end panel then copy their glyphs instead of rasterising them.
+void PrefetchRunTexts(const Hud& hud) {
+    const auto ask = [](const engine::Label& label, const std::string& text) {
+        engine::PrefetchText((label.bold() ? "[b]" : "") + text, label.fontSize(), label.shadow());
+    };
+    const std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
+        if (const auto* label = t.gameObject().GetComponent<engine::Label>(); label && !label->text().empty()) {
+            const std::string& text = label->text();
+            const bool number = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            ask(*label, number ? text + "0123456789" : text);
+        }
+        for (std::size_t i = 0; i < t.childCount(); ++i) visit(t.GetChild(i));
+    };
+    for (engine::GameObject* panel : {hud.pnlGamePlayUi, hud.pnlContinue, hud.pnlEndGame, hud.pnlBossDF})
+        if (panel) visit(panel->transform());
+    if (hud.txtStage)
+        for (const char* term : {"Stage", "Level", "Boss"}) ask(*hud.txtStage, engine::Localization::Get(term) + " :0123456789");
+}
 
 /// Tints the bottom of the background wine during boss turns.
 class Backdrop : public engine::Component {
@@ -434,6 +457,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     menu.TxtStageEndGame_ = hud.txtStageEndGame;
     menu.TxtScoreEndGame_ = hud.txtScoreEndGame;
     menu.Coin_ = hud.txtCoins;
+    if (options.video != engine::VideoMode::Headless) PrefetchRunTexts(hud);
     // The shop builds its cells now, so the knife bars show the chosen knife from the first run.
     auto builtShop = BuildShopPanel(scene, hud, assetsHolder, g, menu);
     if (!builtShop) {

@@ -63,6 +63,9 @@ private:
     /// Removes the overlay; `uncover` also ends the pause of a covering one.
     void Close(bool uncover = true);
     void SetCovering(bool covering);
+    /// Asks for the banner's and the ad screen's glyphs to be drawn ahead, so that the frame
+    /// they first show in (a run's first) only copies them.
+    void PrefetchTexts();
 
     engine::Scene& scene_;
     engine::GameObject* root_ = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FontLibrary.h"   // texts asked for ahead
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -517,6 +518,11 @@ void Renderer::EndFrame(Scene&) {
     if (!g.frameDrawn) {
         g.glyphs.WaitForPrefetch(Gpu::kFirstFramePrefetchSeconds);
         g.glyphs.Collect(false);
+    } else {
+        // Texts asked for ahead go to the workers once start-up is drawn, a few a frame.
+        FontLibrary::TextPrefetch next;
+        for (int k = 0; k < kTextPrefetchesPerFrame && FontLibrary::Get().TakePrefetch(next); ++k)
+            PrefetchGlyphs(next.text, next.fontSize, next.shadow);
     }
     g.frameDrawn = true;
     if (g.frameFence) glDeleteSync(g.frameFence);
