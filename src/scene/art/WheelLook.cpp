@@ -239,12 +239,12 @@ bool WheelArtLibrary::FacePainted(int id) const {
     return job && job->state.load(std::memory_order_acquire) == FacePainters::kDone && job->face;
 }
 
-bool WheelArtLibrary::FillPendingFace() {
-    if (pendingFaces_.empty()) return false;
+engine::TexturePtr WheelArtLibrary::FillPendingFace() {
+    if (pendingFaces_.empty()) return nullptr;
     const PendingFace next = pendingFaces_.front();
     pendingFaces_.pop_front();
     next.material->texture = TakeFace(Look(next.look) ? *Look(next.look) : Ordinary());
-    return true;
+    return next.material->texture;
 }
 
 }  // namespace scene::art

@@ -104,8 +104,9 @@ public:
     /// the order asked for, after the frame's spawns and before it draws, and only the first
     /// wheel a run spawns is in sight. Off by default. Main thread.
     void SetDeferFaces(bool defer) { deferFaces_ = defer; }
-    /// Puts the longest-waiting deferred face on its material; false when none waits.
-    bool FillPendingFace();
+    /// Puts the longest-waiting deferred face on its material and returns it; nullptr when none
+    /// waits.
+    engine::TexturePtr FillPendingFace();
     /// Deferred faces not filled yet.
     std::size_t pendingFaces() const { return pendingFaces_.size(); }
     /// The face texture of a look at `size` pixels square (a disc filling the square), painted

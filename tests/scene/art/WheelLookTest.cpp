@@ -165,13 +165,13 @@ TEST(WheelLook, DeferredFacesAreFilledOneACallInTheOrderAskedFor) {
     EXPECT_FALSE(second.face->texture);
     EXPECT_EQ(&lib.Parts(5), &first) << "asked again, still one entry";
     EXPECT_EQ(lib.pendingFaces(), 2u);
-    ASSERT_TRUE(lib.FillPendingFace());
+    ASSERT_EQ(lib.FillPendingFace(), first.face->texture);
     ASSERT_TRUE(first.face->texture);
     EXPECT_FALSE(second.face->texture);
     EXPECT_TRUE(first.face->texture->pixels() == WheelArtLibrary::FaceTexture(*lib.Look(5), size)->pixels());
     ASSERT_TRUE(lib.FillPendingFace());
     EXPECT_TRUE(second.face->texture);
-    EXPECT_FALSE(lib.FillPendingFace());
+    EXPECT_EQ(lib.FillPendingFace(), nullptr);
 }
 
 TEST(WheelLook, BadLooksAreReportedNamingTheMember) {

@@ -415,6 +415,9 @@ void Renderer::BeginFrame(Scene&) {
     if (g.frame % 120 == 0) g.Sweep();
     // Glyphs drawn ahead by the glyph worker go up now, while no draw of this frame is queued.
     g.glyphs.BeginFrame(!g.FrameInFlight());
+    for (const std::weak_ptr<Texture>& wanted : preloads_)
+        if (const TexturePtr texture = wanted.lock()) g.Texture(texture, stats_);
+    preloads_.clear();
     // The atlas is brought up to date before this frame draws anything, so that no draw of it
     // is queued yet. In real time, sprites appended while frames that sample the atlas are
     // still queued wait (drawn blank for a frame or two) until the driver is done with them; a
