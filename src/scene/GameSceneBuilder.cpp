@@ -80,10 +80,11 @@ constexpr float kColumnCut = 2.4f;
 /// World depth of the title's sparkle: in front of the wheels, so nothing hides it.
 constexpr float kSparkleDepth = 10.0f;
 
-/// Asks the renderer to draw ahead the glyphs a run's first frame shows: every label of the HUD
-/// as it reads now (with every digit, where it shows a number) and the stage, level and boss
-/// labels a run starts with. The panels a run ends with are left to their first frame: their
-/// large digits would hold glyph pages all the while the menu idles.
+/// Asks the renderer to draw ahead the glyphs a run's first frame and its continue offer show:
+/// every label of the HUD and of the continue panel as it reads now (with every digit, where it
+/// shows a number) and the stage, level and boss labels a run starts with. The end and boss
+/// panels are left to their first frame: their large digits would hold a glyph page all the
+/// while the menu idles.
 void PrefetchRunTexts(const Hud& hud) {
     const auto ask = [](const engine::Label& label, const std::string& text) {
         engine::PrefetchText((label.bold() ? "[b]" : "") + text, label.fontSize(), label.shadow());
@@ -96,7 +97,8 @@ void PrefetchRunTexts(const Hud& hud) {
         }
         for (std::size_t i = 0; i < t.childCount(); ++i) visit(t.GetChild(i));
     };
-    if (hud.pnlGamePlayUi) visit(hud.pnlGamePlayUi->transform());
+    for (engine::GameObject* panel : {hud.pnlGamePlayUi, hud.pnlContinue})
+        if (panel) visit(panel->transform());
     if (hud.txtStage)
         for (const char* term : {"Stage", "Level", "Boss"}) ask(*hud.txtStage, engine::Localization::Get(term) + " :0123456789");
 }
