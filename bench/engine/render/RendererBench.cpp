@@ -169,3 +169,40 @@ void BM_AtlasFirstUpload(benchmark::State& state) {
 BENCHMARK(BM_AtlasFirstUpload)->Arg(2)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FrameSignature)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AtlasAppendFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+namespace {
+// Translucent plain rectangles over the whole canvas (a panel's dimmed backdrop, several deep),
+// drawn and finished: the per-pixel cost of the UI's plain-colour program.
+class FillsUi final : public IUiProvider {
+public:
+    void BuildUi(UiDrawList& out) override {
+        for (int i = 0; i < 4; ++i) {
+            UiQuad& q = out.AddQuad();
+            q.rect.size = {CanvasMapping::kWidth, CanvasMapping::kHeight};
+            q.color = Color(0.1f * float(i), 0.05f, 0.2f, 0.5f);
+            q.depth = i;
+        }
+    }
+};
+
+void BM_UiTranslucentFillsFinished(benchmark::State& state) {
+    if (!Context()) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    Scene scene;
+    scene.CreateObject("Camera").AddComponent<Camera>();
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*Context()));
+    renderer.SetAtlas(demo::Atlas());
+    FillsUi ui;
+    renderer.AddUiProvider(&ui);
+    for (int i = 0; i < 3; ++i) scene.RunFrame(1.0 / 60);
+    glFinish();
+    for (auto _ : state) {
+        scene.RunFrame(1.0 / 60);
+        glFinish();
+    }
+    renderer.RemoveUiProvider(&ui);
+}
+}  // namespace
+BENCHMARK(BM_UiTranslucentFillsFinished)->Unit(benchmark::kMicrosecond);

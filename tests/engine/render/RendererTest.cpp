@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -577,4 +578,54 @@ TEST(Renderer, APictureWhosePixelsChangeIsUploadedAgain) {
     EXPECT_GT(p.b, 0.9f);
     renderer.RemoveUiProvider(&ui);
     renderer.ReleasePicture(ui.picture);
+}
+
+// A renderer whose GL objects another thread makes (as the app's shader warm-up does) waits for
+// that thread once, at its first frame, and then draws what one made on this thread draws; had
+// the other thread never taken the context, it prepares itself.
+TEST(Renderer, APreparedElsewhereRendererWaitsAtItsFirstFrameAndDrawsTheSame) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    const auto draw = [&](std::unique_ptr<Renderer> made) {
+        Scene scene;
+        auto& renderer = scene.AddSystem(std::move(made));
+        renderer.SetAtlas(demo::Atlas());
+        demo::DemoUi ui;
+        renderer.AddUiProvider(&ui);
+        demo::Build(scene);
+        for (int i = 0; i < 3; ++i) scene.RunFrame(1.0 / 60);
+        RgbaImage image = renderer.ReadFrame();
+        renderer.RemoveUiProvider(&ui);
+        return image;
+    };
+    const RgbaImage expected = draw(std::make_unique<Renderer>(*ctx));
+    ASSERT_FALSE(expected.pixels.empty());
+
+    for (const bool otherThreadPrepares : {true, false}) {
+        SCOPED_TRACE(otherThreadPrepares ? "prepared on another thread" : "never prepared elsewhere");
+        auto renderer = std::make_unique<Renderer>(*ctx, RendererOptions{}, Renderer::DeferGl{});
+        std::thread preparer;
+        int waits = 0;
+        renderer->SetAwaitPrepared([&] {
+            ++waits;
+            if (preparer.joinable()) preparer.join();
+            ctx->MakeCurrent();
+        });
+        if (otherThreadPrepares) {
+            ctx->ReleaseCurrent();
+            preparer = std::thread([&, r = renderer.get()] {
+                ASSERT_TRUE(ctx->MakeCurrent());
+                r->Prepare();
+                ctx->ReleaseCurrent();
+            });
+        }
+        const RgbaImage image = draw(std::move(renderer));
+        EXPECT_EQ(waits, 1);
+        ASSERT_EQ(image.pixels.size(), expected.pixels.size());
+        // The demo's particles and toast differ a little from one scene to the next (about 0.1 %
+        // of the bytes); a renderer that drew without its programs would differ nearly everywhere.
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < image.pixels.size(); ++i) differ += image.pixels[i] != expected.pixels[i];
+        EXPECT_LT(differ, expected.pixels.size() / 100);
+    }
 }

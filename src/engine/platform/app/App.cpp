@@ -100,6 +100,9 @@ struct App::Impl : AutomationHost {
     std::unique_ptr<ToastOverlay> toastOverlay;
     PlatformServices services;
     DataFolderLock dataLock;   ///< held from start to shutdown, so one copy owns the data folder
+    /// Compiles and warms the renderer's shaders during set-up, holding the GL context.
+    std::thread warmUp;
+    double warmUpWaitMs = 0;   ///< how long the main thread waited for it, ms
     bool sdlEvents = false;
 
     bool quit = false;
@@ -131,6 +134,8 @@ struct App::Impl : AutomationHost {
     void UpdatePause();
     void UpdateCanvasMapping();
     void Shutdown();
+    /// Waits for the shader warm-up (when it still runs) and takes the context back. Main thread.
+    void FinishWarmUp();
     /// Sleeps until `deadline`; in a window, input wakes it early (the frame after a tap starts
     /// at once, however slow the pace), and the next deadline then counts from the wake-up.
     void WaitUntil(std::chrono::steady_clock::time_point& deadline);
@@ -200,33 +205,24 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
     sdlEvents = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
 
     // The renderer compiles and warms its shaders on a thread of its own while the scene
-    // builder paints the art here: the context is handed to that thread and back. The builder
-    // makes no GL call.
+    // builder paints the art here and the first frame runs up to its drawing: the context is
+    // handed to that thread and taken back where the renderer first needs GL (or at shutdown).
+    // Nothing else on the main thread makes a GL call meanwhile.
     std::unique_ptr<Renderer> prepared;
-    std::thread warmUp;
     if (gl->hasGl()) {
         RendererOptions rendererOptions;
         rendererOptions.msaaSamples = options.msaaSamples;
+        prepared = std::make_unique<Renderer>(*gl, rendererOptions, Renderer::DeferGl{});
+        prepared->SetAwaitPrepared([this] { FinishWarmUp(); });
         gl->ReleaseCurrent();
-        warmUp = std::thread([this, &prepared, rendererOptions] {
+        warmUp = std::thread([this, renderer = prepared.get()] {
             const auto began = Clock::now();
-            if (!gl->MakeCurrent()) return;
-            prepared = std::make_unique<Renderer>(*gl, rendererOptions);
-            prepared->Warm();
+            if (!gl->MakeCurrent()) return;   // the renderer then prepares on the main thread
+            renderer->Prepare();
             gl->ReleaseCurrent();
             Log::Info(fmt::format("Render: shaders compiled and warmed in {:.0f} ms", Milliseconds(Clock::now() - began)));
         });
     }
-    const auto finishWarmUp = [&warmUp, this] {
-        if (!warmUp.joinable()) return;
-        warmUp.join();
-        gl->MakeCurrent();
-    };
-    // On every way out of here, the main thread has the context back.
-    struct AtExit {
-        const decltype(finishWarmUp)& run;
-        ~AtExit() { run(); }
-    } atExit{finishWarmUp};
 
     scenePtr = std::make_unique<Scene>();
     Scene& s = *scenePtr;
@@ -247,8 +243,6 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
     }
     Log::Info(fmt::format("Whirlgrove: scene built in {:.0f} ms", Milliseconds(Clock::now() - buildBegan)));
     StartupTimeline::Mark("scene");
-    finishWarmUp();
-    StartupTimeline::Mark("shaders");
     renderer = AppRenderer::Create(s, *gl, std::move(prepared));
     toastOverlay = std::make_unique<ToastOverlay>(services);
     renderer->AddUiProvider(*toastOverlay);
@@ -366,7 +360,16 @@ void App::Impl::WaitUntil(Clock::time_point& deadline) {
     }
 }
 
+void App::Impl::FinishWarmUp() {
+    if (!warmUp.joinable()) return;
+    const auto began = Clock::now();
+    warmUp.join();
+    gl->MakeCurrent();
+    warmUpWaitMs = Milliseconds(Clock::now() - began);
+}
+
 void App::Impl::Shutdown() {
+    FinishWarmUp();
     if (scenePtr) {
         if (onFinished) onFinished(*scenePtr);
         scenePtr->SendApplicationQuit();
@@ -448,8 +451,11 @@ int App::Impl::Run(const App::SceneBuilder& build) {
         const auto at = Clock::now();
         const double sinceStart = StartupTimeline::Now();
         StartupTimeline::Mark("first frame");
-        Log::Info(fmt::format("Whirlgrove: first frame shown {:.1f} ms after start (steady clock {:.6f} s), its work {:.1f} ms",
-                              sinceStart, std::chrono::duration<double>(at.time_since_epoch()).count(), frameMs));
+        // The first frame may have waited for the shader warm-up before drawing: not its work.
+        Log::Info(fmt::format("Whirlgrove: first frame shown {:.1f} ms after start (steady clock {:.6f} s), its work {:.1f} ms "
+                              "(and {:.1f} ms waiting for the shaders)",
+                              sinceStart, std::chrono::duration<double>(at.time_since_epoch()).count(),
+                              frameMs - warmUpWaitMs, warmUpWaitMs));
         Log::Info("Whirlgrove: start-up timeline (ms after start): " + StartupTimeline::Summary());
     };
 

@@ -17,8 +17,9 @@ class AppRenderer {
 public:
     virtual ~AppRenderer() = default;
     /// Adds the renderer that suits `gl` to `scene` (which owns it); `gl` must outlive it.
-    /// `prepared` is a GL renderer made ahead for `gl` (shaders compiled and warmed during
-    /// set-up), used instead of making one; ignored when headless.
+    /// `prepared` is a GL renderer made ahead for `gl` (its shaders compiled and warmed during
+    /// set-up, perhaps still on another thread: see Renderer::SetAwaitPrepared), used instead
+    /// of making one; ignored when headless.
     static std::unique_ptr<AppRenderer> Create(Scene& scene, GlContext& gl, std::unique_ptr<Renderer> prepared);
 
     /// The scene's renderer.

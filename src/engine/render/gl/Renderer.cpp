@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FontLibrary.h"   // texts asked for ahead
@@ -182,10 +184,35 @@ GLuint BuildProgram(const char* vs, const char* fs) {
     return p;
 }
 
-Renderer::Renderer(GlContext& context, RendererOptions options)
+Renderer::Renderer(GlContext& context, RendererOptions options) : Renderer(context, options, DeferGl{}) {
+    context_.MakeCurrent();
+    MakeGpuObjects();
+}
+
+Renderer::Renderer(GlContext& context, RendererOptions options, DeferGl)
     : context_(context), options_(options), gpu_(std::make_unique<Gpu>()) {
     assert(context.hasGl() && "Renderer needs a GL context; use NullRenderer when headless");
+}
+
+void Renderer::Prepare() {
+    assert(!prepared_ && "Prepare runs once, on a renderer made with DeferGl");
+    MakeGpuObjects();
+    Warm();
+    StartupTimeline::Mark("shaders");
+}
+
+void Renderer::SetAwaitPrepared(std::function<void()> await) { awaitPrepared_ = std::move(await); }
+
+void Renderer::EnsurePrepared() {
+    // The wait comes before prepared_ is read: until it returns, the other thread may write it.
+    if (awaitPrepared_) std::exchange(awaitPrepared_, nullptr)();
+    if (prepared_) return;
     context_.MakeCurrent();
+    Prepare();
+}
+
+void Renderer::MakeGpuObjects() {
+    prepared_ = true;
     Gpu& g = *gpu_;
     WorldProgram& w = g.world;
     w.id = BuildProgram(kWorldVs, kWorldFs);
@@ -367,6 +394,7 @@ void Renderer::Warm() {
 }
 
 Renderer::~Renderer() {
+    if (awaitPrepared_) std::exchange(awaitPrepared_, nullptr)();
     context_.MakeCurrent();
     gpu_->Release();
 }
@@ -374,6 +402,7 @@ Renderer::~Renderer() {
 glm::ivec2 Renderer::drawableSize() const { return context_.DrawableSize(); }
 
 void Renderer::OnPictureReleased(std::uint32_t id) {
+    EnsurePrepared();
     auto it = gpu_->pictures.find(id);
     if (it != gpu_->pictures.end()) {
         glDeleteTextures(1, &it->second);
@@ -410,6 +439,7 @@ GLenum FramebufferColorFormat(GLuint fbo) {
 }  // namespace
 
 void Renderer::BeginFrame(Scene&) {
+    EnsurePrepared();
     Gpu& g = *gpu_;
     ++g.frame;
     if (g.frame % 120 == 0) g.Sweep();

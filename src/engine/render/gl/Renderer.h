@@ -19,6 +19,7 @@
 // (textured, glyph coverage, plain colour) is a program of its own; a sprite whose texels are
 // all opaque white (the "white" fill), drawn no smaller than its texels, is drawn by its
 // colour alone, which is exactly what sampling it would give.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,12 +46,30 @@ public:
     /// Compiles and links the programs on the calling thread, which must have `context`
     /// current (the constructor makes it current) and keep it until Warm is done.
     explicit Renderer(GlContext& context, RendererOptions options = {});
+    /// Tag of the constructor that leaves every GL object to Prepare.
+    struct DeferGl {};
+    /// Makes no GL call, so the calling thread needs no context: Prepare makes the GL objects
+    /// later, on whichever thread has the context then (the app compiles and warms the shaders
+    /// on a thread of its own during set-up while the main thread goes on).
+    Renderer(GlContext& context, RendererOptions options, DeferGl);
+    /// Waits for the preparation (see SetAwaitPrepared), then frees the GL objects. Main thread.
     ~Renderer() override;
+
+    /// For a renderer made with DeferGl: compiles and links the programs, makes the GL objects
+    /// and warms them (Warm) on the calling thread, which must have the context current. Once,
+    /// before any frame; marks "shaders" on the start-up timeline when done.
+    void Prepare();
+    /// For a renderer made with DeferGl whose Prepare runs on another thread: `await` is called
+    /// on the main thread before the renderer's first use of GL (the first frame's drawing, a
+    /// picture's release, the destructor), once, and must return with that thread done and the
+    /// context current on the main thread. Had Prepare not run by then (that thread could not
+    /// take the context), the renderer runs it itself. Call before handing the context over.
+    void SetAwaitPrepared(std::function<void()> await);
 
     /// Draws a few pixels with every program in every blend, depth and texture state a frame
     /// uses, and waits for them: drivers that finish compiling a shader only at its first draw
     /// (Mesa's llvmpipe among them) do that work here, during set-up, not in the first frame.
-    /// Leaves the framebuffer's contents undefined. Same thread as the constructor.
+    /// Leaves the framebuffer's contents undefined. Same thread as the programs were made on.
     void Warm();
 
     glm::ivec2 drawableSize() const override;
@@ -83,10 +102,16 @@ private:
     /// Fills the screen with a vertical gradient, or with `picture` when given, then lays the
     /// camera's glow over it (when a camera is given).
     void DrawBackground(const Color& top, const Color& bottom, const TexturePtr* picture, const class Camera* glow);
+    /// Compiles and links the programs and makes the shared GL objects; the context is current.
+    void MakeGpuObjects();
+    /// Waits for a preparation elsewhere (SetAwaitPrepared), or prepares here; then GL is ours.
+    void EnsurePrepared();
 
     GlContext& context_;
     RendererOptions options_;
     std::unique_ptr<Gpu> gpu_;
+    std::function<void()> awaitPrepared_;   ///< set while Prepare may be running elsewhere
+    bool prepared_ = false;                 ///< the GL objects are made (written by the preparing thread)
 };
 
 }  // namespace engine

@@ -56,11 +56,21 @@ out vec4 fragColor;
 uniform sampler2D uTex;
 void main() { fragColor = vColor * vec4(1.0, 1.0, 1.0, texture(uTex, vUv).r); }
 )",
+    // Reads vUv, though only in a branch never taken (uNever is never set), so that its inputs
+    // are those of the other UI programs, the background's and the particles': a software
+    // rasteriser (llvmpipe) compiles a triangle-set-up routine per set of fragment inputs at
+    // every launch, not cached like the shaders, ~5 ms on the start-up's path each. The cost:
+    // interpolating vUv over plain fills, a few per cent of their pixels' work.
     R"(#version 300 es
 precision mediump float;
+in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+uniform bool uNever;
+void main() {
+    fragColor = vColor;
+    if (uNever) fragColor.xy *= vUv;
+}
 )"};
 
 // The gradient is rounded to 8 bits as the framebuffer would store it, and the glow (uGlow:
