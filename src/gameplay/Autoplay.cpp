@@ -60,6 +60,12 @@ bool Autoplay::LandingClear() const {
 void Autoplay::Update() {
     if (!game) return;
     const float dt = time().deltaTime();
+    // Game time stands still while a screen covers the run: nothing below would ever move on.
+    stoodStill_ = dt > 0 ? 0 : stoodStill_ + time().unscaledDeltaTime();
+    if (stoodStill_ > lookSeconds && answerCover) {
+        stoodStill_ = 0;
+        if (answerCover()) return;
+    }
     // Follow how fast the current wheel turns on screen.
     if (const Circle* wheel = game->CircleCurrent_) {
         const engine::Vec3 centre = wheel->transform().position();

@@ -3,7 +3,9 @@
 // the start panel, throws through the same input path as a player when the landing point is clear
 // of stuck knives (and, at a small seeded rate, without looking, so that it loses now and then),
 // declines or takes the continue offer, leaves the boss panel and starts the next run when one
-// ends. Decisions draw from the scene's random source, so a seed replays the same games.
+// ends. A screen that stops game time over the run (an ad shown by the SDK) is answered once it
+// has been looked at. Decisions draw from the scene's random source, so a seed replays the same
+// games.
 // Main thread only.
 #include <functional>
 
@@ -23,6 +25,9 @@ public:
     std::function<void()> playNormal;             ///< the menu's Play
     std::function<void()> playChallenges;         ///< the menu's Challenges
     std::function<void()> replay;                 ///< the end panel's Replay
+    /// Answers a screen that covers the game and stops its time (an SDK ad or payment screen) as
+    /// a player would; false when there is none to answer. Unset: nothing is answered.
+    std::function<bool()> answerCover;
 
     float errorRate = 0.04f;        ///< share of throws made without looking
     float takeContinue = 0.5f;      ///< chance to ask for the continue video
@@ -47,6 +52,7 @@ public:
 private:
     void Act(const std::function<void()>& action);
     float waited_ = 0;          ///< game seconds in the current situation
+    float stoodStill_ = 0;      ///< real seconds that game time has not moved
     int situation_ = -1;        ///< what was seen last frame, so that waits start over on a change
     bool decided_ = false;      ///< the current panel has been answered
     bool blind_ = false;        ///< the knife in hand goes without looking

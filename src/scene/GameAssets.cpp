@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderSystem.h"   // faces uploaded ahead
 #include "engine/storage/Files.h"
 #include "scene/art/ArtVersion.h"
 
@@ -13,6 +14,14 @@ GameAssets* GameAssets::Of(const engine::Scene& scene) {
 }
 
 engine::AudioClipPtr GameAssets::Sound(const char* name) const { return sounds ? sounds->Get(name) : nullptr; }
+
+void GameAssets::LateUpdate() {
+    if (!wheels) return;
+    // Up with this frame, though a wheel queued behind the current one is not drawn yet: the
+    // frame it comes forward in then has only its meshes to send.
+    if (engine::TexturePtr face = wheels->FillPendingFace())
+        if (auto* renderer = scene().GetSystem<engine::RenderSystem>()) renderer->Preload(face);
+}
 
 engine::Result<void> GameAssets::Load(const std::filesystem::path& assets) {
     using Fail = engine::Result<void>;

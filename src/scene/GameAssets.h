@@ -42,6 +42,10 @@ public:
     engine::Result<void> Load(const std::filesystem::path& assets);
     /// A sound by name (nullptr for an unknown one).
     engine::AudioClipPtr Sound(const char* name) const;
+    /// Fills one deferred wheel face a frame (WheelArtLibrary::SetDeferFaces) and has it
+    /// uploaded with the frame: after the frame's updates and routines, where wheels are
+    /// spawned, and before it is drawn.
+    void LateUpdate() override;
 
     /// The assets of a scene built by BuildGame, or nullptr.
     static GameAssets* Of(const engine::Scene& scene);

@@ -29,7 +29,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/StandardSprites.h"
+#include "engine/render/TextMetrics.h"   // texts drawn ahead
 #include "engine/storage/Files.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/l10n/Localization.h"
@@ -77,6 +79,29 @@ const Vec3 kCameraPosition{0, 0, -1.9f};
 constexpr float kColumnCut = 2.4f;
 /// World depth of the title's sparkle: in front of the wheels, so nothing hides it.
 constexpr float kSparkleDepth = 10.0f;
+
+/// Asks the renderer to draw ahead the glyphs a run's first frame and its continue offer show:
+/// every label of the HUD and of the continue panel as it reads now (with every digit, where it
+/// shows a number) and the stage, level and boss labels a run starts with. The end and boss
+/// panels are left to their first frame: their large digits would hold a glyph page all the
+/// while the menu idles.
+void PrefetchRunTexts(const Hud& hud) {
+    const auto ask = [](const engine::Label& label, const std::string& text) {
+        engine::PrefetchText((label.bold() ? "[b]" : "") + text, label.fontSize(), label.shadow());
+    };
+    const std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
+        if (const auto* label = t.gameObject().GetComponent<engine::Label>(); label && !label->text().empty()) {
+            const std::string& text = label->text();
+            const bool number = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            ask(*label, number ? text + "0123456789" : text);
+        }
+        for (std::size_t i = 0; i < t.childCount(); ++i) visit(t.GetChild(i));
+    };
+    for (engine::GameObject* panel : {hud.pnlGamePlayUi, hud.pnlContinue})
+        if (panel) visit(panel->transform());
+    if (hud.txtStage)
+        for (const char* term : {"Stage", "Level", "Boss"}) ask(*hud.txtStage, engine::Localization::Get(term) + " :0123456789");
+}
 
 /// Tints the bottom of the background wine during boss turns.
 class Backdrop : public engine::Component {
@@ -307,6 +332,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     art::WheelArtLibrary& wheels = *assetsHolder.wheels;
     const bool draws = options.video != engine::VideoMode::Headless;
     wheels.SetPaintFaces(draws);
+    wheels.SetDeferFaces(draws);
     BuildAtlas(scene, assetsHolder, func, draws, std::max(1, workers - faceWorkers),
                faceWorkers ? std::function<void()>() : [&wheels, bossLooks] { wheels.PrepareFaces(bossLooks, 1); });
     engine::StartupTimeline::Mark("atlas");
@@ -452,6 +478,7 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     menu.TxtStageEndGame_ = hud.txtStageEndGame;
     menu.TxtScoreEndGame_ = hud.txtScoreEndGame;
     menu.Coin_ = hud.txtCoins;
+    if (options.video != engine::VideoMode::Headless) PrefetchRunTexts(hud);
     // The shop builds its cells now, so the knife bars show the chosen knife from the first run.
     auto builtShop = BuildShopPanel(scene, hud, assetsHolder, g, menu);
     if (!builtShop) {
@@ -534,6 +561,21 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
             menu.PlayGameChallenges();
         };
         bot.replay = [&menu] { menu.ReplayGame(); };
+        // The desktop SDK sandbox's screens (their buttons' names are the sandbox's automation
+        // names): an ad is watched to the end, a payment sheet cancelled. The button is clicked,
+        // not pressed, so that the press does not also reach the run as a throw.
+        bot.answerCover = [&scene] {
+            auto* ui = scene.GetSystem<engine::UiSystem>();
+            if (!ui) return false;
+            for (const char* name : {"BtnSandboxWatch", "BtnSandboxCancel"}) {
+                const engine::UiSystem::ButtonInfo found = ui->FindButton(name);
+                if (found.button && found.clickable) {
+                    found.button->Click();
+                    return true;
+                }
+            }
+            return false;
+        };
         bot.errorRate = data.autoplay.errorRate;
         bot.takeContinue = data.autoplay.takeContinue;
         bot.takeMultiplier = data.autoplay.takeMultiplier;

@@ -170,4 +170,18 @@ TEST_F(SdkSandboxFlow, WithoutAnSdkEveryServiceAnswersItsDefaults) {
     EXPECT_FALSE(Logged(r, "[error]")) << r.out << r.err;
 }
 
+// The attract mode meets the shipped sandbox's ad screens (the interstitial that covers the run
+// at its start, the videos it asks for) and answers them, so it plays on instead of standing
+// still under the first one.
+TEST_F(SdkSandboxFlow, AutoplayAnswersTheAdScreensThatCoverTheRun) {
+    const Outcome r = Start({"--headless", "--fixed-step", "--autoplay", "--seed", "11", "--data-dir",
+                             (dir_ / "data").string(), "--script", "-"},
+                            "frames 1500\nstate\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_TRUE(Logged(r, "sandbox: show interstitial"));
+    EXPECT_GT(r.states[0]["game"]["score"].get<int>() + r.states[0]["game"]["runsEnded"].get<int>(), 5)
+        << r.states[0]["game"];
+}
+
 }  // namespace

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -158,6 +162,51 @@ namespace {
 // would be rounded off (a box thinner than twice the margin degenerates).
 float MarginFor(float smallestHalfExtent) { return std::min(0.04f, 0.2f * smallestHalfExtent); }
 
+// Finished hulls by the points and scale they were built from. Computing a hull is most of the
+// cost of a body (a wheel piece's takes a few hundred microseconds, a wheel has eight), and the
+// same pieces, knives and apples come back every run; a kept hull is copied, which gives the
+// very shape a fresh build would. Per thread, as physics is used from one thread at a time.
+class HullCache {
+public:
+    /// The most hulls kept; past it the cache starts over (a game has a few hundred at most).
+    static constexpr std::size_t kMaxHulls = 1024;
+
+    const btConvexHullShape* Find(const std::vector<Vec3>& points, const Vec3& scale) const {
+        const auto it = hulls_.find(Key(points, scale));
+        if (it == hulls_.end() || it->second.scale != scale || it->second.points != points) return nullptr;
+        return it->second.hull.get();
+    }
+    void Keep(const std::vector<Vec3>& points, const Vec3& scale, const btConvexHullShape& hull) {
+        if (hulls_.size() >= kMaxHulls) hulls_.clear();
+        hulls_[Key(points, scale)] = {points, scale, std::make_unique<btConvexHullShape>(hull)};
+    }
+
+private:
+    struct Kept {
+        std::vector<Vec3> points;
+        Vec3 scale{1};
+        std::unique_ptr<btConvexHullShape> hull;
+    };
+    static std::uint64_t Key(const std::vector<Vec3>& points, const Vec3& scale) {
+        // FNV-1a over the floats' bits; a match is confirmed against the kept points.
+        std::uint64_t h = 1469598103934665603ull;
+        const auto add = [&h](const Vec3& v) {
+            std::uint32_t bits[3];
+            std::memcpy(bits, &v, sizeof bits);
+            for (std::uint32_t b : bits) h = (h ^ b) * 1099511628211ull;
+        };
+        add(scale);
+        for (const Vec3& p : points) add(p);
+        return h;
+    }
+    std::unordered_map<std::uint64_t, Kept> hulls_;
+};
+
+HullCache& Hulls() {
+    thread_local HullCache cache;
+    return cache;
+}
+
 }  // namespace
 
 std::unique_ptr<btConvexShape> BuildShape(const Collider& collider, const Vec3& scale) {
@@ -191,6 +240,7 @@ std::unique_ptr<btConvexShape> BuildShape(const Collider& collider, const Vec3& 
             Log::Error("MeshCollider on \"" + collider.gameObject().name() + "\" has no points");
             return nullptr;
         }
+        if (const btConvexHullShape* kept = Hulls().Find(*s.points, k)) return std::make_unique<btConvexHullShape>(*kept);
         std::vector<btVector3> pts;
         pts.reserve(s.points->size());
         btVector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
@@ -205,6 +255,7 @@ std::unique_ptr<btConvexShape> BuildShape(const Collider& collider, const Vec3& 
         // A hull's margin lies outside its points: keep it to a thin skin.
         hull->setMargin(std::max(0.001f, std::min(0.01f, 0.1f * smallest)));
         hull->optimizeConvexHull();
+        Hulls().Keep(*s.points, k, *hull);
         return hull;
     }
     }

@@ -298,6 +298,22 @@ Vec2 MeasureText(std::string_view utf8, float fontSize, bool bold) {
 
 void PreloadFonts(bool withCjk) { FontLibrary::Get().Preload(withCjk); }
 
+void PrefetchText(std::string utf8, float fontSize, bool shadow) {
+    if (utf8.empty() || !(fontSize > 0)) return;
+    FontLibrary::Get().QueuePrefetch({std::move(utf8), fontSize, shadow});
+}
+
+void FontLibrary::QueuePrefetch(TextPrefetch request) {
+    if (prefetches_.size() < kMaxTextPrefetches) prefetches_.push_back(std::move(request));
+}
+
+bool FontLibrary::TakePrefetch(TextPrefetch& out) {
+    if (prefetches_.empty()) return false;
+    out = std::move(prefetches_.front());
+    prefetches_.pop_front();
+    return true;
+}
+
 float LineHeight(float fontSize) {
     if (fontSize <= 0) return 0;
     const int px = std::max(1, static_cast<int>(std::lround(fontSize)));

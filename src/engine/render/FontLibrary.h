@@ -5,6 +5,7 @@
 // and CloseDetached; Preload hands the fontconfig lookup and the file reads to a thread of its
 // own, which the first use joins.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -72,6 +73,17 @@ public:
     /// Path of the file a face was opened from ("" when not found), for the log and tests.
     const std::string& FilePath(FontFace face);
 
+    /// A text asked for by PrefetchText (TextMetrics.h), waiting for the renderer.
+    struct TextPrefetch {
+        std::string text;
+        float fontSize = 0;   ///< canvas pixels
+        bool shadow = false;
+    };
+    /// Queues one (dropped past kMaxTextPrefetches waiting).
+    void QueuePrefetch(TextPrefetch request);
+    /// Moves the longest-waiting request into `out`; false when none waits.
+    bool TakePrefetch(TextPrefetch& out);
+
 private:
     FontLibrary() = default;
     void Open();
@@ -96,6 +108,7 @@ private:
     std::unordered_map<std::uint64_t, float> advances_;       ///< (cp, face, bold, px) -> advance
     /// (cp, face, bold, px) -> (previous code point -> kerning); a pair is looked up once per size.
     std::unordered_map<std::uint64_t, std::unordered_map<char32_t, float>> kernings_;
+    std::deque<TextPrefetch> prefetches_;   ///< oldest first
 };
 
 /// Decodes one UTF-8 code point at `i` and advances `i`; invalid bytes give U+FFFD.

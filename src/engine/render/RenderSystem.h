@@ -115,6 +115,12 @@ public:
     void RequestRedraw() { redrawRequested_ = true; }
     /// Ask for the full frame rate this frame (call every frame while it is wanted).
     void RequestFullFrameRate() { fullRateRequested_ = true; }
+    /// Uploads `texture` with the next frame drawn though nothing draws it yet (a wheel's face
+    /// that comes into sight later), so that the frame first drawing it does not. Held weakly:
+    /// a texture gone by then is skipped. The null renderer ignores it.
+    void Preload(const TexturePtr& texture) {
+        if (texture && drawsFrames()) preloads_.push_back(texture);
+    }
     /// Whether the last Render drew (false: skipped as unchanged, the framebuffer still holds
     /// the frame before).
     bool lastFrameDrawn() const { return lastFrameDrawn_; }
@@ -153,6 +159,11 @@ private:
     std::uint32_t nextPicture_ = 1;
     SpriteAtlas* atlas_;
     UiDrawList providerList_;   ///< reused every frame: its items' storage too (UiDrawList::Clear)
+
+protected:
+    std::vector<std::weak_ptr<Texture>> preloads_;   ///< Preload's, uploaded by the next frame drawn
+
+private:
     std::uint64_t frames_ = 0;
     std::uint64_t framesDrawn_ = 0;
     std::uint64_t lastSignature_ = 0;

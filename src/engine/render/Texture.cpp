@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <cassert>
+
 #include <algorithm>
 #include <atomic>
 
@@ -13,6 +15,12 @@ std::uint64_t Texture::Next() {
 Texture::Texture(int width, int height)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
       pixels_(static_cast<std::size_t>(width_) * height_ * 4, 255) {}
+
+Texture::Texture(int width, int height, std::vector<std::uint8_t> pixels)
+    : width_(width), height_(height), pixels_(std::move(pixels)) {
+    assert(width > 0 && height > 0 && pixels_.size() == std::size_t(width) * std::size_t(height) * 4 &&
+           "Texture: pixels must hold width x height RGBA texels");
+}
 
 void Texture::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;

@@ -16,7 +16,10 @@ enum class TextureWrap { Clamp, Repeat };
 class Texture {
 public:
     Texture() = default;
+    /// Opaque white, width × height (at least 1 × 1).
     Texture(int width, int height);
+    /// Takes `pixels` (width × height × 4 bytes, asserted) as they are.
+    Texture(int width, int height, std::vector<std::uint8_t> pixels);
 
     int width() const { return width_; }
     int height() const { return height_; }

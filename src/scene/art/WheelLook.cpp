@@ -194,10 +194,8 @@ engine::TexturePtr WheelArtLibrary::CachedFace(const WheelLook& look) const {
     const int size = settings_.textureSize;
     auto bytes = cache_->Read(FaceCacheName(look.id, size), cacheKey_);
     if (!bytes || bytes->size() != std::size_t(size) * std::size_t(size) * 4) return nullptr;
-    auto tex = std::make_shared<engine::Texture>(size, size);
+    auto tex = std::make_shared<engine::Texture>(size, size, std::move(*bytes));
     tex->wrap = engine::TextureWrap::Clamp;
-    tex->pixels() = std::move(*bytes);
-    tex->MarkChanged();
     return tex;
 }
 
@@ -225,7 +223,8 @@ const WheelParts& WheelArtLibrary::Parts(int id) {
     p->broken1 = WheelPieces(settings_.shape, settings_.brokenPieces1, true, seed * 7 + 1);
     p->broken2 = WheelPieces(settings_.shape, settings_.brokenPieces2, true, seed * 13 + 5);
     auto face = std::make_shared<engine::Material>();
-    face->texture = TakeFace(look);
+    if (deferFaces_ && paintFaces_ && !FacePainted(look.id)) pendingFaces_.push_back({look.id, face});
+    else face->texture = TakeFace(look);
     face->specular = look.specular;
     face->shininess = look.shininess;
     face->metallic = look.metallic;
@@ -233,6 +232,19 @@ const WheelParts& WheelArtLibrary::Parts(int id) {
     p->chips = look.chips;
     slot = p;
     return *slot;
+}
+
+bool WheelArtLibrary::FacePainted(int id) const {
+    const FacePainters::Job* job = painters_ ? painters_->Find(id) : nullptr;
+    return job && job->state.load(std::memory_order_acquire) == FacePainters::kDone && job->face;
+}
+
+engine::TexturePtr WheelArtLibrary::FillPendingFace() {
+    if (pendingFaces_.empty()) return nullptr;
+    const PendingFace next = pendingFaces_.front();
+    pendingFaces_.pop_front();
+    next.material->texture = TakeFace(Look(next.look) ? *Look(next.look) : Ordinary());
+    return next.material->texture;
 }
 
 }  // namespace scene::art

@@ -16,6 +16,7 @@
 // kept between launches and read back instead of painted.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -95,6 +96,19 @@ public:
 
     /// The material and pieces of look `id` (an unknown id gets the ordinary wheel's).
     const WheelParts& Parts(int id);
+    /// With `defer`, Parts leaves a new look's face off its material unless it is painted ahead
+    /// and waiting in memory, and FillPendingFace puts it on (read from the art cache, or
+    /// painted): a frame that spawns several new looks (a run's column of six) then does not
+    /// read and upload all their faces at once. Meanwhile the material draws untextured, so a
+    /// look must be shown only from the frame its face is filled: the game fills one a frame, in
+    /// the order asked for, after the frame's spawns and before it draws, and only the first
+    /// wheel a run spawns is in sight. Off by default. Main thread.
+    void SetDeferFaces(bool defer) { deferFaces_ = defer; }
+    /// Puts the longest-waiting deferred face on its material and returns it; nullptr when none
+    /// waits.
+    engine::TexturePtr FillPendingFace();
+    /// Deferred faces not filled yet.
+    std::size_t pendingFaces() const { return pendingFaces_.size(); }
     /// The face texture of a look at `size` pixels square (a disc filling the square), painted
     /// on `threads` threads (0: a few, as the machine allows). Any thread may call it. Returns
     /// nullptr only when `cancel` is given and becomes true before the picture is done.
@@ -128,6 +142,8 @@ private:
     struct FacePainters;   ///< the prepared faces and their worker threads (WheelLook.cpp)
     /// Look's face: the one painted ahead when it is finished, else cached, else painted now.
     engine::TexturePtr TakeFace(const WheelLook& look);
+    /// True when look `id`'s face was painted ahead and waits in memory (taking it is cheap).
+    bool FacePainted(int id) const;
     /// Keeps a painted face in the cache (when there is one): written by the calling thread, or
     /// in the background when `background` (main thread only). False when not kept.
     bool StoreFace(const WheelLook& look, const engine::Texture& face, bool background) const;
@@ -138,6 +154,12 @@ private:
     engine::ArtCache* cache_ = nullptr;
     std::uint64_t cacheKey_ = 0;
     bool paintFaces_ = true;
+    bool deferFaces_ = false;
+    struct PendingFace {
+        int look = 0;
+        engine::MaterialPtr material;
+    };
+    std::deque<PendingFace> pendingFaces_;   ///< oldest first
 };
 
 

@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/TextMetrics.h"   // the ad screen's texts drawn ahead
 #include "engine/render/StandardSprites.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -30,6 +32,11 @@ constexpr float kButtonGap = 116;
 constexpr float kTitleY = 270;
 constexpr float kBodyY = 120;
 constexpr float kFirstButtonY = -60;
+constexpr float kTitleSize = 44, kNoticeSize = 26, kBodySize = 32, kCaptionSize = 40;
+constexpr const char* kTitle = "SDK SANDBOX";
+constexpr const char* kNotice = "Test only: nothing is charged or shown for real";
+constexpr const char* kBannerText = "SDK SANDBOX banner ad";
+constexpr float kBannerTextSize = 26;
 const Color kDim{0, 0, 0, 0.65f};
 const Color kBox = Color::Hex(0x1d1b3f);
 const Color kAccent = Color::Hex(0xff8a00);
@@ -54,7 +61,7 @@ engine::Label& Text(engine::Scene& scene, GameObject& parent, const std::string&
 
 }  // namespace
 
-SandboxUiPresenter::SandboxUiPresenter(engine::Scene& scene) : scene_(scene) {}
+SandboxUiPresenter::SandboxUiPresenter(engine::Scene& scene) : scene_(scene) { PrefetchTexts(); }
 
 SandboxUiPresenter::~SandboxUiPresenter() {
     cancelOpen_ = nullptr;
@@ -76,11 +83,16 @@ void SandboxUiPresenter::SetCovering(bool covering) {
     if (covering) {
         coveredTimeScale_ = time.timeScale();
         time.SetTimeScale(0);
-        scene_.SendApplicationPause(true);
-    } else {
-        if (time.timeScale() == 0) time.SetTimeScale(coveredTimeScale_);
-        scene_.SendApplicationPause(false);
+    } else if (time.timeScale() == 0) {
+        time.SetTimeScale(coveredTimeScale_);
     }
+    // Game time stops at once; the application hears of its pause (or resume) at the start of
+    // the next frame, as a covered activity does once the covering one is up. What the pause
+    // commits to the preferences then does not fall in the frame that opened the cover, often
+    // a busy one (a run's first). Posted in order, so a pause and its resume keep theirs.
+    engine::MainThread::Post([alive = std::weak_ptr<int>(alive_), scene = &scene_, covering] {
+        if (alive.lock()) scene->SendApplicationPause(covering);
+    });
 }
 
 void SandboxUiPresenter::ShowBanner(bool visible) {
@@ -97,7 +109,7 @@ void SandboxUiPresenter::ShowBanner(bool visible) {
     auto& back = strip.AddComponent<engine::Sprite>(engine::Sprites::kWhite);
     back.SetSize({engine::Canvas::kReferenceSize.x, kBannerHeight});
     back.SetColor(kBox);
-    Text(scene_, strip, "LblSandboxBanner", {0, 0}, "SDK SANDBOX banner ad", 26, true, kWarning)
+    Text(scene_, strip, "LblSandboxBanner", {0, 0}, kBannerText, kBannerTextSize, true, kWarning)
         .SetDepth(1);
 }
 
@@ -135,10 +147,9 @@ void SandboxUiPresenter::Open(const char* panelName, const std::string& title, c
     frame.SetColor(kBox);
     frame.SetDepth(1);
 
-    Text(scene_, box, "LblSandboxTitle", {0, kTitleY}, "SDK SANDBOX", 44, true, kWarning).SetDepth(2);
-    Text(scene_, box, "LblSandboxNotice", {0, kTitleY - 56}, "Test only: nothing is charged or shown for real", 26,
-         false).SetDepth(2);
-    Text(scene_, box, "LblSandboxBody", {0, kBodyY}, body.empty() ? title : title + "\n" + body, 32, false)
+    Text(scene_, box, "LblSandboxTitle", {0, kTitleY}, kTitle, kTitleSize, true, kWarning).SetDepth(2);
+    Text(scene_, box, "LblSandboxNotice", {0, kTitleY - 56}, kNotice, kNoticeSize, false).SetDepth(2);
+    Text(scene_, box, "LblSandboxBody", {0, kBodyY}, body.empty() ? title : title + "\n" + body, kBodySize, false)
         .SetDepth(2);
 
     float y = kFirstButtonY;
@@ -155,7 +166,7 @@ void SandboxUiPresenter::Open(const char* panelName, const std::string& title, c
             Close();
             pick();
         });
-        Text(scene_, b, std::string(c.objectName) + "Label", {0, 0}, c.caption, 40, true).SetDepth(3);
+        Text(scene_, b, std::string(c.objectName) + "Label", {0, 0}, c.caption, kCaptionSize, true).SetDepth(3);
         y -= kButtonGap;
     }
 }
@@ -189,18 +200,40 @@ void SandboxUiPresenter::ShowPaymentSheet(const SheetRequest& request, std::func
     }
 }
 
+namespace {
+std::string AdTitle(AdRequest::Kind kind) {
+    const char* name = kind == AdRequest::Kind::RewardVideo  ? "Rewarded video"
+                       : kind == AdRequest::Kind::FullScreen ? "Full-screen ad"
+                                                             : "Interstitial ad";
+    return fmt::format("{} (not a real ad)", name);
+}
+const char* WatchCaption(AdRequest::Kind kind) { return kind == AdRequest::Kind::RewardVideo ? "Watch to the end" : "Ad seen"; }
+constexpr const char* kCloseCaption = "Close";
+constexpr const char* kFailCaption = "Fail to show";
+}  // namespace
+
 void SandboxUiPresenter::ShowAdScreen(const AdRequest& request, std::function<void(AdChoice)> done) {
     auto answer = [done](AdChoice choice) { return [done, choice] { done(choice); }; };
-    const char* kind = request.kind == AdRequest::Kind::RewardVideo   ? "Rewarded video"
-                       : request.kind == AdRequest::Kind::FullScreen ? "Full-screen ad"
-                                                                      : "Interstitial ad";
-    Open("PnlSdkSandboxAd", fmt::format("{} (not a real ad)", kind),
+    Open("PnlSdkSandboxAd", AdTitle(request.kind),
          request.rewardText.empty() ? std::string() : fmt::format("Reward: {}", request.rewardText),
-         {{"BtnSandboxWatch", request.kind == AdRequest::Kind::RewardVideo ? "Watch to the end" : "Ad seen", true,
-           answer(AdChoice::Completed)},
-          {"BtnSandboxClose", "Close", false, answer(AdChoice::Closed)},
-          {"BtnSandboxAdFail", "Fail to show", false, answer(AdChoice::Failed)}},
+         {{"BtnSandboxWatch", WatchCaption(request.kind), true, answer(AdChoice::Completed)},
+          {"BtnSandboxClose", kCloseCaption, false, answer(AdChoice::Closed)},
+          {"BtnSandboxAdFail", kFailCaption, false, answer(AdChoice::Failed)}},
          answer(AdChoice::Closed), true);
+}
+
+void SandboxUiPresenter::PrefetchTexts() {
+    // As the labels print them (bold ones tagged), with their shadows: the banner and the ad
+    // screen go up in a run's first frame.
+    const auto bold = [](const std::string& text) { return "[b]" + text; };
+    engine::PrefetchText(bold(kBannerText), kBannerTextSize, true);
+    engine::PrefetchText(bold(kTitle), kTitleSize, true);
+    engine::PrefetchText(kNotice, kNoticeSize, true);
+    for (AdRequest::Kind kind : {AdRequest::Kind::Interstitial, AdRequest::Kind::FullScreen, AdRequest::Kind::RewardVideo}) {
+        engine::PrefetchText(AdTitle(kind), kBodySize, true);
+        engine::PrefetchText(bold(WatchCaption(kind)), kCaptionSize, true);
+    }
+    engine::PrefetchText(bold(kCloseCaption) + bold(kFailCaption), kCaptionSize, true);
 }
 
 void SandboxUiPresenter::ShowExitDialog(std::function<void(bool confirm)> done) {

@@ -12,9 +12,10 @@
 //
 // One overlay at a time: a new request first answers the open one as cancelled (closed, for an
 // ad; dismissed, for the exit dialog). While the payment sheet or an ad screen covers the game,
-// the game is paused as an Android activity is when another one covers it: the application's
-// pause is raised (and its resume when the cover goes) and game time stands still (the time
-// scale is 0, then restored). The exit dialog is a dialog over the game and pauses nothing.
+// the game is paused as an Android activity is when another one covers it: game time stands
+// still at once (the time scale is 0, then restored) and the application's pause is raised at
+// the start of the next frame (its resume likewise when the cover goes). The exit dialog is a
+// dialog over the game and pauses nothing.
 // Main thread only; `done` runs on the main thread.
 #include <functional>
 #include <memory>
@@ -62,6 +63,9 @@ private:
     /// Removes the overlay; `uncover` also ends the pause of a covering one.
     void Close(bool uncover = true);
     void SetCovering(bool covering);
+    /// Asks for the banner's and the ad screen's glyphs to be drawn ahead, so that the frame
+    /// they first show in (a run's first) only copies them.
+    void PrefetchTexts();
 
     engine::Scene& scene_;
     engine::GameObject* root_ = nullptr;
@@ -70,6 +74,8 @@ private:
     engine::GameObject* banner_ = nullptr;
     bool covering_ = false;
     float coveredTimeScale_ = 1;   ///< the time scale to restore when the cover goes
+    /// Held while the presenter lives: a pause posted for the next frame is dropped without it.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace Pivra::Desktop

@@ -200,4 +200,29 @@ TEST(Contact, ShapeFollowsScale) {
     EXPECT_NEAR(ball.transform().position().y, 0.0f, 0.02f);
 }
 
+// Hull shapes are kept and reused by their points and scale: one built again from the same
+// points has the size a fresh build gives, and other points or another scale get their own.
+TEST(Contact, HullBuiltAgainKeepsItsPointsAndScale) {
+    const auto cube = [](float half) {
+        std::vector<Vec3> points;
+        for (float x : {-half, half})
+            for (float y : {-half, half})
+                for (float z : {-half, half}) points.push_back({x, y, z});
+        return points;
+    };
+    struct Case { float half, scale; };
+    for (const Case c : {Case{0.5f, 1}, Case{0.5f, 2}, Case{0.5f, 1}, Case{0.25f, 1}, Case{0.5f, 2}}) {
+        SCOPED_TRACE("half " + std::to_string(c.half) + " scale " + std::to_string(c.scale));
+        PhysicsScene ps;
+        ps.Box("Floor", {0, 1, 0}, {10, 1, 10}, BodyType::Static);   // its top at y = 0.5
+        auto& block = ps.Object("Block", {0, -2, 0}, BodyType::Dynamic);
+        block.transform().SetLocalScale(Vec3(c.scale));
+        block.AddComponent<engine::MeshCollider>().SetPoints(cube(c.half));
+        PhysicsScene::Body(block).SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+        PhysicsScene::Body(block).SetUseGravity(true);
+        ps.Step(150);
+        EXPECT_NEAR(block.transform().position().y, 0.5f - c.half * c.scale, 0.02f);
+    }
+}
+
 }  // namespace

@@ -1,11 +1,14 @@
 // The glyph worker against the main thread's own rasterising, and the sizes the glyph cache
 // prepares for text being scaled.
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
 #include "engine/render/FontLibrary.h"
+#include "engine/render/TextMetrics.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/render/gl/GlyphCache.h"
 #include "engine/render/gl/GlyphRasterizer.h"
@@ -139,6 +142,53 @@ TEST(Renderer, TextScaledInIsDrawnAhead) {
     EXPECT_GT(fresh[0], 0);
     ASSERT_EQ(popped.pixels.size(), direct.pixels.size());
     EXPECT_TRUE(popped.pixels == direct.pixels);
+}
+
+// A text asked for ahead (a panel's label before the panel opens) is drawn by the workers while
+// other frames are shown: the frame that shows it rasterises nothing and looks as a renderer
+// that never heard of it draws it.
+TEST(Renderer, TextAskedForAheadIsDrawnByTheWorkers) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    struct Caption : IUiProvider {
+        bool shown = false;
+        void BuildUi(UiDrawList& out) override {
+            if (!shown) return;
+            UiText& t = out.AddText();
+            t.text = "[b]Level 42 [/b]cleared";
+            t.rect = {{0, 100}, {600, 80}};
+            t.fontSize = 37;
+            t.color = Color(1, 1, 1, 1);
+            t.shadow = true;
+        }
+    };
+    const auto draw = [&](bool askedAhead, int& rasterized) {
+        Scene scene;
+        auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+        Caption ui;
+        renderer.AddUiProvider(&ui);
+        if (askedAhead) {
+            PrefetchText("[b]Level 42 [/b]cleared", 37, true);
+            // Frames without the text until the workers have drawn it (a few ms each).
+            for (int frame = 0; frame < 100; ++frame) {
+                scene.RunFrame(1.0 / 60);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        ui.shown = true;
+        scene.RunFrame(1.0 / 60);
+        rasterized = renderer.stats().glyphsRasterized;
+        RgbaImage image = renderer.ReadFrame();
+        renderer.RemoveUiProvider(&ui);
+        return image;
+    };
+    int ahead = -1, direct = -1;
+    const RgbaImage prefetched = draw(true, ahead);
+    const RgbaImage plain = draw(false, direct);
+    EXPECT_EQ(ahead, 0);
+    EXPECT_GT(direct, 0);
+    ASSERT_EQ(prefetched.pixels.size(), plain.pixels.size());
+    EXPECT_TRUE(prefetched.pixels == plain.pixels);
 }
 
 }  // namespace

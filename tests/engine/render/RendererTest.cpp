@@ -145,6 +145,45 @@ TEST(Renderer, LightLightsOnlyLayersInItsMask) {
     EXPECT_LT(Luma(Average(swapped, inc.x, inc.y, 4)) + 0.2f, Luma(Average(swapped, exc.x, exc.y, 4)));
 }
 
+// A mesh wholly beyond the far plane is neither uploaded nor drawn, and the frame is the one
+// drawn without it; one reaching across the plane is still drawn.
+TEST(Renderer, MeshesPastTheFarPlaneAreLeftOut) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    const auto draw = [&](bool withFar, RenderStats& stats) {
+        Scene scene;
+        auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+        GameObject& cam = scene.CreateObject("Camera");
+        cam.transform().SetPosition({0, 0, -10});
+        Camera& camera = cam.AddComponent<Camera>();
+        camera.clear = CameraClear::SolidColor;
+        camera.farClip = 15;   // world z up to 5
+        const auto mat = MakeMaterial(Color(0.9f, 0.8f, 0.2f), false);
+        const auto box = MeshBuilder::Box({2, 2, 2});
+        const auto place = [&](const char* name, const MeshPtr& mesh, const Vec3& at) {
+            GameObject& go = scene.CreateObject(name);
+            go.transform().SetPosition(at);
+            go.AddComponent<MeshRenderer>(mesh, mat);
+        };
+        place("Near", box, {-2, 0, 0});
+        place("AcrossTheFarPlane", box, {2, 0, 4.5f});
+        if (withFar) place("Beyond", MeshBuilder::Sphere(1), {0, 0, 8});
+        scene.RunFrame(1.0 / 60);
+        stats = renderer.stats();
+        RgbaImage image = renderer.ReadFrame();
+        const auto across = ToPixel(scene, {2, 0, 3.5f}, image);
+        EXPECT_GT(Luma(Average(image, across.x, across.y, 2)), Luma(Average(image, 2, 2, 2)) + 0.1f)
+            << "the box reaching across the far plane is drawn";
+        return image;
+    };
+    RenderStats with, without;
+    const RgbaImage a = draw(true, with), b = draw(false, without);
+    EXPECT_EQ(with.meshUploads, 1);
+    EXPECT_EQ(with.drawCalls, without.drawCalls);
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    EXPECT_TRUE(a.pixels == b.pixels);
+}
+
 TEST(Renderer, ScreenshotIsUprightPngOfTheFrame) {
     GlContext* ctx = rendertest::Context();
     ASSERT_NE(ctx, nullptr);

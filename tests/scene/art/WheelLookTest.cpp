@@ -145,6 +145,35 @@ TEST(WheelLook, WithACacheFacesAreKeptBetweenLaunchesAndADamagedOneIsPaintedAgai
     std::filesystem::remove_all(dir);
 }
 
+// Deferred, new looks' faces go on their materials one at a time, oldest first, with the
+// pixels they get at once; a face painted ahead is taken at once.
+TEST(WheelLook, DeferredFacesAreFilledOneACallInTheOrderAskedFor) {
+    auto loaded = WheelArtLibrary::Load(ArtFile("wheels.json"));
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    WheelArtLibrary lib = std::move(loaded).value();
+    const int size = lib.settings().textureSize;
+    lib.PrepareFaces({9}, 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!lib.FacePrepared(9) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(lib.FacePrepared(9));
+    lib.SetDeferFaces(true);
+    const WheelParts& first = lib.Parts(5);
+    const WheelParts& second = lib.Parts(2);
+    EXPECT_TRUE(lib.Parts(9).face->texture) << "painted ahead: no reason to wait";
+    EXPECT_FALSE(first.face->texture);
+    EXPECT_FALSE(second.face->texture);
+    EXPECT_EQ(&lib.Parts(5), &first) << "asked again, still one entry";
+    EXPECT_EQ(lib.pendingFaces(), 2u);
+    ASSERT_EQ(lib.FillPendingFace(), first.face->texture);
+    ASSERT_TRUE(first.face->texture);
+    EXPECT_FALSE(second.face->texture);
+    EXPECT_TRUE(first.face->texture->pixels() == WheelArtLibrary::FaceTexture(*lib.Look(5), size)->pixels());
+    ASSERT_TRUE(lib.FillPendingFace());
+    EXPECT_TRUE(second.face->texture);
+    EXPECT_EQ(lib.FillPendingFace(), nullptr);
+}
+
 TEST(WheelLook, BadLooksAreReportedNamingTheMember) {
     const std::string good = testing::ReadText(ArtFile("wheels.json"));
     struct Case {

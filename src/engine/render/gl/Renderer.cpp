@@ -12,6 +12,7 @@
 #include "engine/core/StartupTimeline.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FontLibrary.h"   // texts asked for ahead
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -159,6 +160,7 @@ struct DrawItem {
     Mat4 model;
     float depth;
     bool transparent;
+    bool clipped;   ///< wholly beyond the far plane or before the near one: draws nothing
 };
 
 }  // namespace
@@ -443,6 +445,9 @@ void Renderer::BeginFrame(Scene&) {
     if (g.frame % 120 == 0) g.Sweep();
     // Glyphs drawn ahead by the glyph worker go up now, while no draw of this frame is queued.
     g.glyphs.BeginFrame(!g.FrameInFlight());
+    for (const std::weak_ptr<Texture>& wanted : preloads_)
+        if (const TexturePtr texture = wanted.lock()) g.Texture(texture, stats_);
+    preloads_.clear();
     // The atlas is brought up to date before this frame draws anything, so that no draw of it
     // is queued yet. In real time, sprites appended while frames that sample the atlas are
     // still queued wait (drawn blank for a frame or two) until the driver is done with them; a
@@ -552,6 +557,11 @@ void Renderer::EndFrame(Scene&) {
     if (!g.frameDrawn) {
         g.glyphs.WaitForPrefetch(Gpu::kFirstFramePrefetchSeconds);
         g.glyphs.Collect(false);
+    } else {
+        // Texts asked for ahead go to the workers once start-up is drawn, a few a frame.
+        FontLibrary::TextPrefetch next;
+        for (int k = 0; k < kTextPrefetchesPerFrame && FontLibrary::Get().TakePrefetch(next); ++k)
+            PrefetchGlyphs(next.text, next.fontSize, next.shadow);
     }
     g.frameDrawn = true;
     if (g.frameFence) glDeleteSync(g.frameFence);
@@ -602,6 +612,15 @@ void Renderer::DrawWorld(Scene& scene) {
             it.depth = -vpos.z;
             const float alpha = r->material()->color.a * r->color().a;
             it.transparent = r->material()->transparent || alpha < 0.999f;
+            // The wheels waiting behind the current one lie past the far plane: their meshes
+            // are neither uploaded nor sent through the driver's vertex work, which a software
+            // rasteriser does on this thread. They stay in the list, so the order the others
+            // are sorted into is the same as with them drawn.
+            const float scale = std::sqrt(std::max({glm::dot(Vec3(it.model[0]), Vec3(it.model[0])),
+                                                    glm::dot(Vec3(it.model[1]), Vec3(it.model[1])),
+                                                    glm::dot(Vec3(it.model[2]), Vec3(it.model[2]))}));
+            const float reach = g.MeshRadius(r->mesh()) * scale * 1.001f + 1e-3f;
+            it.clipped = it.depth - reach > cam->farClip || it.depth + reach < cam->nearClip;
             items.push_back(it);
         }
         // Opaque front to back (early depth rejection), then transparent back to front.
@@ -633,6 +652,7 @@ void Renderer::DrawWorld(Scene& scene) {
         struct Chosen { const Light* light; float dist; };
         std::vector<Chosen> chosen;
         for (const DrawItem& it : items) {
+            if (it.clipped) continue;
             MeshRenderer& r = *it.renderer;
             GpuMesh* mesh = g.Mesh(r.mesh(), stats_);
             if (!mesh) continue;

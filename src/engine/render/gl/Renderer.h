@@ -96,6 +96,11 @@ private:
     void DrawUi(const UiDrawList& list) override;
     void EndFrame(Scene& scene) override;
     void OnPictureReleased(std::uint32_t id) override;
+    /// Has the glyph workers draw the glyphs of one text asked for by PrefetchText.
+    void PrefetchGlyphs(const std::string& text, float fontSize, bool shadow);
+    /// Texts handed to the glyph workers a frame, at most: each may open a face at a new size
+    /// (a fraction of a millisecond).
+    static constexpr int kTextPrefetchesPerFrame = 4;
     /// Fills the screen with a vertical gradient, or with `picture` when given, then lays the
     /// camera's glow over it (when a camera is given).
     void DrawBackground(const Color& top, const Color& bottom, const TexturePtr* picture, const class Camera* glow);

@@ -3,6 +3,7 @@
 #include "engine/render/gl/RendererGpu.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace engine {
@@ -75,6 +76,18 @@ GpuMesh* Renderer::Gpu::Mesh(const MeshPtr& mesh, RenderStats& stats) {
     g.indexCount = static_cast<GLsizei>(mesh->indices.size());
     ++stats.meshUploads;
     return &g;
+}
+
+float Renderer::Gpu::MeshRadius(const MeshPtr& mesh) {
+    if (!mesh) return 0;
+    GpuMesh& g = meshes[mesh->id()];
+    if (g.radiusVersion == mesh->version()) return g.radius;
+    if (g.owner.expired()) g.owner = mesh;   // so that Sweep forgets an entry never uploaded
+    float farthest = 0;
+    for (const MeshVertex& v : mesh->vertices) farthest = std::max(farthest, glm::dot(v.position, v.position));
+    g.radius = std::sqrt(farthest);
+    g.radiusVersion = mesh->version();
+    return g.radius;
 }
 
 void Renderer::Gpu::Sweep() {

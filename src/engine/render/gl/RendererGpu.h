@@ -49,10 +49,12 @@ struct BackgroundProgram {
 };
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;   ///< 0 until uploaded
     GLsizei indexCount = 0;
     std::uint64_t version = 0;
     std::weak_ptr<Mesh> owner;
+    float radius = 0;                  ///< farthest vertex from the mesh's origin, mesh units
+    std::uint64_t radiusVersion = 0;   ///< the mesh version `radius` was found for (0: none)
 };
 
 struct GpuTexture {
@@ -172,6 +174,9 @@ struct Renderer::Gpu {
 
     GLuint Texture(const TexturePtr& tex, RenderStats& stats);
     GpuMesh* Mesh(const MeshPtr& mesh, RenderStats& stats);
+    /// How far the mesh's farthest vertex lies from its origin (mesh units), found once per
+    /// version without uploading it. 0 for no mesh.
+    float MeshRadius(const MeshPtr& mesh);
     void Sweep();
     void Release();
 };

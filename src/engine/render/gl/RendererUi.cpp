@@ -439,6 +439,41 @@ void Renderer::DrawBackground(const Color& top, const Color& bottom, const Textu
     glBindVertexArray(0);
 }
 
+void Renderer::PrefetchGlyphs(const std::string& text, float fontSize, bool shadow) {
+    Gpu& g = *gpu_;
+    FontLibrary& fonts = FontLibrary::Get();
+    if (!fonts.available()) return;
+    const int px = std::max(1, static_cast<int>(std::lround(fontSize * canvas().scale)));
+    const int rank = GlyphWorker::kRanks - 1;   // after whatever is on screen now
+    bool bold = false;
+    char32_t previous = 0;
+    FontFace previousFace = FontFace::Regular;
+    const std::string_view s = text;
+    for (std::size_t i = 0; i < s.size();) {
+        if (s.substr(i, 3) == "[b]" || s.substr(i, 4) == "[/b]") {
+            bold = s[i + 1] == 'b';
+            i += bold ? 3 : 4;
+            previous = 0;
+            continue;
+        }
+        const char32_t cp = DecodeUtf8(s, i);
+        if (cp == '\n' || cp == '\r') {
+            previous = 0;
+            continue;
+        }
+        LaidGlyph lg;
+        lg.codepoint = cp;
+        lg.face = fonts.FaceFor(cp, bold, &lg.syntheticBold);
+        // The face at this size is opened now too, not in the frame that first lays it out.
+        fonts.Font(lg.face, px, lg.syntheticBold);
+        const char32_t before = previous && previousFace == lg.face ? previous : 0;
+        if (shadow) g.glyphs.Prefetch(lg, before, px, ShadowBlur(px), rank);
+        g.glyphs.Prefetch(lg, before, px, 0, rank);
+        previous = cp;
+        previousFace = lg.face;
+    }
+}
+
 void Renderer::DrawUi(const UiDrawList& list) {
     if (list.quads.empty() && list.texts.empty()) return;
     Gpu& g = *gpu_;
