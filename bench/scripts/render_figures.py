@@ -10,7 +10,8 @@ and prints medians:
     launch, while the background painters still fill the cache);
   - frame work (the main thread's share of a frame, after the first) of an idle menu started
     fresh (the background painters finish during it) and of a real-time autoplay run;
-  - peak resident memory offscreen and headless.
+  - peak resident memory offscreen, fresh (the idle menu while the painters run and finish)
+    and warm (the idle menu of a launch with the art cached), and headless.
 
 usage: bench/scripts/render_figures.py [--binary PATH] [--runs N] [--quick]
 The binary defaults to build/release/src/whirlgrove. Figures on a shared machine are noisy:
@@ -111,11 +112,12 @@ def main():
             warm.append(ms)
             warm_work.append(work)
 
-        idle_cores, idle_warm, idle_max, idle_p99, rss_offscreen, rss_headless = [], [], [], [], [], []
+        idle_cores, idle_warm, idle_max, idle_p99, rss_offscreen, rss_warm, rss_headless = [], [], [], [], [], [], []
         script = f"wait {idle_end + 1}\nquit\n"
         for _ in range(max(3, opts.runs // 2 + 1)):
-            _, _, _, cores = run(binary, ["--offscreen", "--data-dir", warm_dir], script=script, sample=(4, idle_end))
+            _, _, rss, cores = run(binary, ["--offscreen", "--data-dir", warm_dir], script=script, sample=(4, idle_end))
             idle_warm.append(cores)
+            rss_warm.append(rss)
         for i in range(max(3, opts.runs // 2 + 1)):
             err, _, rss, cores = run(binary, ["--offscreen", "--data-dir", os.path.join(root, f"idle{i}")],
                                      script=script, sample=(4, idle_end))
@@ -142,7 +144,7 @@ def main():
         print(f"idle menu CPU, fresh: median {median(idle_cores):5.2f} cores (4 s to {idle_end} s, painters running)   runs {[round(v, 2) for v in idle_cores]}")
         print(f"idle menu, fresh start (painters finish): frame work p99 {median(idle_p99):.1f} ms, max {median(idle_max):.1f} ms (medians)   maxima {idle_max}")
         print(f"real-time autoplay {run_seconds} s: frame work p99 {median(run_p99):.1f} ms, max {median(run_max):.1f} ms (medians)   maxima {run_max}")
-        print(f"peak RSS:            offscreen {median(rss_offscreen):.0f} MiB, headless {median(rss_headless):.0f} MiB")
+        print(f"peak RSS:            offscreen fresh {median(rss_offscreen):.0f} MiB, warm {median(rss_warm):.0f} MiB, headless {median(rss_headless):.0f} MiB   fresh runs {[round(v) for v in rss_offscreen]}, warm runs {[round(v) for v in rss_warm]}")
         print(f"machine: {os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f}")
     finally:
         shutil.rmtree(root, ignore_errors=True)

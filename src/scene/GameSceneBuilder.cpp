@@ -200,7 +200,10 @@ gameplay::GamePlayCTl::CircleDataRotation ToRotation(const PatternData& p) {
 /// own, and the icons of the knife in use and of the boss intro's knife), with room kept for the
 /// other knife icons, which a baker paints on `threads` worker threads and adds a moment later;
 /// the finished atlas goes to the art cache, and a later launch with the same art reads it back
-/// whole instead. Once complete the atlas is sealed, so that after its upload only the GPU holds
+/// whole instead. The cache holds it as two entries: "atlas", the sprite table, and
+/// "atlas-image", the image, which is written in place while it is made (so the rows of the
+/// icons' room, which the menus never draw, stay in the file rather than in memory) and
+/// mapped in place when read back. Once complete the atlas is sealed, so that after its upload only the GPU holds
 /// its pixels. A scene built again in this process reuses an unsealed atlas and bakes only the
 /// icons it lacks (a baker stopped at quit leaves some out); a sealed one is read or built anew.
 /// Without `draws` the atlas is layout-only (nothing painted, nothing cached). `whenBaked` runs
@@ -223,6 +226,7 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         (!built && (id == 1 || id == current) ? now : later).push_back(std::move(icon));
     }
     std::uint64_t key = 0;
+    std::shared_ptr<engine::StagedEntry> staged;
     if (!built) {
         engine::RegisterStandardSprites(atlas);
         art::RegisterGameSprites(atlas);
@@ -236,23 +240,39 @@ void BuildAtlas(engine::Scene& scene, GameAssets& assets, const gameplay::Func& 
         layout.Add(assets.artKey).Add(atlas.PendingLayoutHash());
         for (const auto& icon : later) layout.Add(icon.sprite);
         key = draws ? layout.value() : 0;
-        // Mapped, not read: the image goes from the file's pages to the GPU with no copy, and
-        // the mapping goes once it is uploaded (the atlas is complete and sealed).
-        auto cached = key ? assets.artCache->Map("atlas", key) : std::nullopt;
-        if (cached && atlas.LoadSealed(std::move(cached->owner), cached->payload)) {
+        // The image mapped, not read: it goes from the file's pages to the GPU with no copy,
+        // and only the pages something reads come into memory.
+        auto table = key ? assets.artCache->Read("atlas", key) : std::nullopt;
+        auto image = table ? assets.artCache->Map("atlas-image", key) : std::nullopt;
+        if (image && atlas.LoadSealed(*table, image->owner, image->payload,
+                                      [mapped = *image](std::size_t at, std::size_t size) { mapped.Drop(at, size); })) {
             later.clear();
             key = 0;   // nothing new to store
+        } else if (key) {
+            atlas.Build([&](std::size_t bytes) -> std::optional<engine::SpriteAtlas::ImageFile> {
+                staged = assets.artCache->Stage("atlas-image", key, bytes);
+                if (!staged) return std::nullopt;
+                engine::StagedEntry* entry = staged.get();
+                return engine::SpriteAtlas::ImageFile{
+                    staged, staged->payload(),
+                    [entry](std::size_t at, const std::uint8_t* data, std::size_t size) { return entry->Write(at, data, size); },
+                    [entry](std::size_t at, std::size_t size) { entry->Drop(at, size); }};
+            });
         } else {
             atlas.Build();
         }
     }
     if (key) {
         engine::ArtCache* cache = assets.artCache.get();
-        whenBaked = [cache, key, &atlas, then = std::move(whenBaked)] {
+        whenBaked = [cache, key, &atlas, staged, then = std::move(whenBaked)]() mutable {
             // Sealed first: the writer then shares the finished image instead of this frame
-            // copying all of it, and writes it straight from there.
+            // copying all of it, and writes it straight from there; an image made in its
+            // cache file is only completed there.
             atlas.Seal();
-            cache->StoreInBackground("atlas", key, atlas.SavePieces());
+            engine::PayloadPieces pieces = atlas.SavePieces();
+            if (pieces[1]) cache->StoreInBackground("atlas-image", key, engine::PayloadPieces{pieces[1]});
+            else cache->CommitInBackground(std::move(staged));
+            cache->StoreInBackground("atlas", key, engine::PayloadPieces{pieces[0]});
             if (then) then();
         };
     }

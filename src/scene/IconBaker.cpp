@@ -68,6 +68,7 @@ void IconBaker::Update() {
         std::vector<std::uint8_t>().swap(job.pixels);
         ++added_;
     }
+    atlas.FlushFile();
     if (int(added_) + kMaxWaiting > allowed_.load()) {
         allowed_.store(int(added_) + kMaxWaiting);
         allowed_.notify_all();

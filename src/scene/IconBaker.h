@@ -1,7 +1,8 @@
 #pragma once
 // IconBaker: paints the knife icons that the first screens do not need on worker threads while
 // the game starts, then adds them to the sprite atlas on the main thread: only the new sprites'
-// rectangles are written (and uploaded), a few icons a frame, so no frame stalls. Start-up
+// rectangles are written (and uploaded), a few icons a frame, so no frame stalls (a frame's
+// icons go to an atlas image kept in a file together: SpriteAtlas::FlushFile). Start-up
 // paints only the icons it shows at once. The painters work on their own copy of the knife
 // designs, so nothing they read is shared with the main thread. If the component goes away
 // first (quit), the painters stop after the icon each is painting and nothing more is added;

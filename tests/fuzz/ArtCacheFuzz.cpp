@@ -3,6 +3,8 @@
 //      and hash checks are reached; a payload that passes them is then read as a saved atlas,
 //      copied and in place
 //   1  a saved sprite atlas, as the cache hands it over
+//   2  a sprite table alone, loaded in place beside an image of the size its first two words
+//      name (when small), as the cache's two atlas entries hand them over
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -37,7 +39,21 @@ void LoadAtlasSealed(const engine::ArtCache::Mapped& mapped) {
     std::vector<std::uint8_t> saved;
     for (const auto& piece : atlas.SavePieces()) saved.insert(saved.end(), piece->begin(), piece->end());
     if (!std::equal(saved.begin(), saved.end(), mapped.payload.begin(), mapped.payload.end())) __builtin_trap();
-    if (!atlas.TakeMips()) __builtin_trap();
+    if (atlas.TakeMips().size() != atlas.pages().size()) __builtin_trap();
+}
+
+// A table apart from its image loads only beside an image of the size it names, and then saves
+// as that table.
+void LoadTableBesideImage(const std::uint8_t* table, std::size_t size) {
+    std::uint32_t words[2] = {0, 0};
+    if (size >= 8) std::memcpy(words, table, 8);
+    const std::size_t pixels = words[0] <= 256 && words[1] <= 256 ? std::size_t(words[0]) * words[1] * 4 : 4;
+    const auto image = std::make_shared<const std::vector<std::uint8_t>>(pixels, 0);
+    engine::SpriteAtlas atlas;
+    if (!atlas.LoadSealed({table, size}, image, *image)) return;
+    if (atlas.pixels().size() != std::size_t(atlas.width()) * atlas.height() * 4) __builtin_trap();
+    const auto pieces = atlas.SavePieces();
+    if (!std::equal(pieces[0]->begin(), pieces[0]->end(), table, table + size)) __builtin_trap();
 }
 
 }  // namespace
@@ -47,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const std::uint8_t* body = data + 1;
     const std::size_t length = size - 1;
-    if (data[0] % 2 == 0) {
+    if (data[0] % 3 == 2) {
+        LoadTableBesideImage(body, length);
+    } else if (data[0] % 3 == 0) {
         const auto file = fuzz::Scratch("atlas.bake", fuzz::Text(body, length));
         std::uint64_t key = 0;
         if (length >= 16) {

@@ -117,7 +117,7 @@ void AtlasMips::MakeBand(const std::uint8_t* image, const Rect& band, const Uplo
         const Size src = LevelSize(level - 1);
         scratch_[level].resize(std::size_t(Width(n)) * Height(n) * 4);
         if (level == 1)
-            DownsampleWindow(image, src.w, src.h, 0, 0, src.w, scratch_[1].data(), n.x0, n.y0, Width(n), n);
+            DownsampleWindow(image, src.w, src.h, 0, 0, imageRow_, scratch_[1].data(), n.x0, n.y0, Width(n), n);
         else
             DownsampleWindow(scratch_[level - 1].data(), src.w, src.h, need[level - 1].x0, need[level - 1].y0,
                              Width(need[level - 1]), scratch_[level].data(), n.x0, n.y0, Width(n), n);
@@ -131,8 +131,17 @@ void AtlasMips::MakeBand(const std::uint8_t* image, const Rect& band, const Uplo
     }
 }
 
-void AtlasMips::Update(const std::uint8_t* image, std::span<const Rect> changed, const Upload& upload) {
+void AtlasMips::UploadKept(const Upload& upload) const {
+    for (int level = kKeptFrom; level < levels_; ++level) {
+        const Size s = LevelSize(level);
+        upload(level, {0, 0, s.w - 1, s.h - 1}, kept_[std::size_t(level - kKeptFrom)].get(), s.w);
+    }
+}
+
+void AtlasMips::Update(const std::uint8_t* image, std::span<const Rect> changed, const Upload& upload, int rowLength,
+                       bool keptToo) {
     assert(levels_ > 0 && "Update needs a Reset first");
+    imageRow_ = rowLength > 0 ? rowLength : width_;
     if (levels_ < 2) return;
     for (const Rect& r : changed)
         for (int y0 = r.y0; y0 <= r.y1; y0 += kBandRows)
@@ -153,7 +162,8 @@ void AtlasMips::Update(const std::uint8_t* image, std::span<const Rect> changed,
                 Downsample(kept_[std::size_t(level - 1 - kKeptFrom)].get(), src.w, src.h, texels, s.w, r.x0, r.y0, r.x1, r.y1);
             }
         }
-        for (const Rect& r : under) upload(level, r, texels + (std::size_t(r.y0) * s.w + r.x0) * 4, s.w);
+        if (keptToo)
+            for (const Rect& r : under) upload(level, r, texels + (std::size_t(r.y0) * s.w + r.x0) * 4, s.w);
     }
 }
 

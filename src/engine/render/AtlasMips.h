@@ -48,12 +48,17 @@ public:
     /// so that fewer, larger rectangles cover the same texels.
     static void MergeTouching(std::vector<Rect>& rects);
 
-    /// After the rectangles `changed` of level 0 (`image`, width × height × 4 bytes, row 0 at
-    /// the top) changed, hands `upload` the texels at every level from 1 that may have changed
+    /// After the rectangles `changed` of level 0 (`image`, width × height texels of 4 bytes, row
+    /// 0 at the top, rows `rowLength` texels apart: 0 for `width`) changed, hands `upload` the texels at every level from 1 that may have changed
     /// with them: at each level the rectangle under the change and one texel more round it
     /// (filtering at a sprite's edge reaches half a texel out). A texel may come more than
     /// once (rectangles that meet), always with the same value.
-    void Update(const std::uint8_t* image, std::span<const Rect> changed, const Upload& upload);
+    /// With `keptToo` false the kept levels are brought up to date but not handed out (a
+    /// caller that has every kept level already, from UploadKept of a complete chain).
+    void Update(const std::uint8_t* image, std::span<const Rect> changed, const Upload& upload, int rowLength = 0,
+                bool keptToo = true);
+    /// Hands `upload` every kept level whole (one rectangle a level).
+    void UploadKept(const Upload& upload) const;
 
 private:
     struct Size {
@@ -72,6 +77,7 @@ private:
         void operator()(std::uint8_t* p) const;
     };
     int width_ = 0, height_ = 0, levels_ = 0;
+    int imageRow_ = 0;   ///< level 0's row length in texels during an Update
     /// Levels kKeptFrom.. (index 0 is kKeptFrom), zeroed by calloc at Reset.
     std::vector<std::unique_ptr<std::uint8_t, FreeDeleter>> kept_;
     std::vector<std::uint8_t> scratch_[kKeptFrom];   ///< the made levels of a band (index = level)

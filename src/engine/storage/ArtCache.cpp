@@ -1,6 +1,7 @@
 #include "engine/storage/ArtCache.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -116,6 +117,14 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> CheckHeader(const std::ui
     return std::pair{size, hash};
 }
 
+/// The temporary name beside `file`, unique per process and thread: two launches (or tests)
+/// may write the same entry at once.
+std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
+    std::filesystem::path temporary = file;
+    temporary += fmt::format(".{}-{:x}.tmp", ::getpid(), std::hash<std::thread::id>()(std::this_thread::get_id()));
+    return temporary;
+}
+
 void DamagedWarning(const std::filesystem::path& path) {
     Log::Warn(fmt::format("Art cache: {} is damaged; baking again", path.string()));
 }
@@ -175,6 +184,14 @@ std::optional<std::uint64_t> ArtCache::PayloadSize(std::string_view name, std::u
     return entry->first;
 }
 
+void ArtCache::Mapped::Drop(std::size_t offset, std::size_t size) const {
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto from = std::uintptr_t(payload.data() + std::min(offset, payload.size()));
+    const auto to = std::uintptr_t(payload.data() + std::min(offset + size, payload.size()));
+    const std::uintptr_t begin = (from + page - 1) / page * page, end = to / page * page;
+    if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 std::optional<ArtCache::Mapped> ArtCache::Map(std::string_view name, std::uint64_t key) const {
     if (dir_.empty()) return std::nullopt;
     const std::filesystem::path path = File(name);
@@ -185,25 +202,46 @@ std::optional<ArtCache::Mapped> ArtCache::Map(std::string_view name, std::uint64
     std::size_t length = 0;
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {
         length = std::size_t(st.st_size);
-        // Populated at once: the file's pages are usually in the page cache already, and one
-        // call maps them all instead of a fault for every few pages.
-        base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        // Not populated: a page comes into this process's memory only when the reader touches
+        // it (the check below reads the file through a small buffer instead), so the parts of
+        // a large entry nobody looks at stay out of it.
+        base = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+        // Only the pages touched, not their neighbours too (readers take a part of a large
+        // entry: a few columns of each row of an image).
+        if (base != MAP_FAILED) ::madvise(base, length, MADV_RANDOM);
     }
-    ::close(fd);
     if (base == MAP_FAILED) {
+        ::close(fd);
         if (length > 0) Log::Warn(fmt::format("Art cache: cannot map {}; baking again", path.string()));
         else Log::Warn(fmt::format("Art cache: {} is not a bake file; baking again", path.string()));
         return std::nullopt;
     }
     std::shared_ptr<const void> owner(base, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
     const auto* bytes = static_cast<const std::uint8_t*>(base);
-    const auto entry = CheckHeader(bytes, key, length, path);
-    if (!entry) return std::nullopt;
-    const std::span<const std::uint8_t> payload(bytes + kHeader, std::size_t(entry->first));
-    if (HashBytes(payload.data(), payload.size()) != entry->second) {
+    std::uint8_t header[kHeader] = {};
+    const bool headerRead = length >= kHeader && ::pread(fd, header, kHeader, 0) == ssize_t(kHeader);
+    const auto entry = CheckHeader(headerRead ? header : bytes, key, length, path);
+    if (!entry) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The same file the mapping shows (an entry is replaced by a rename, never rewritten).
+    ByteHasher hasher;
+    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::uint64_t>(entry->first, 256 * 1024)));
+    std::uint64_t at = 0;
+    while (at < entry->first) {
+        const std::size_t chunk = std::size_t(std::min<std::uint64_t>(entry->first - at, buffer.size()));
+        const ssize_t got = ::pread(fd, buffer.data(), chunk, off_t(kHeader + at));
+        if (got <= 0) break;
+        hasher.Add(buffer.data(), std::size_t(got));
+        at += std::uint64_t(got);
+    }
+    ::close(fd);
+    if (at != entry->first || hasher.Value() != entry->second) {
         DamagedWarning(path);
         return std::nullopt;
     }
+    const std::span<const std::uint8_t> payload(bytes + kHeader, std::size_t(entry->first));
     return Mapped{std::move(owner), payload};
 }
 
@@ -230,9 +268,7 @@ bool ArtCache::Store(std::string_view name, std::uint64_t key, std::span<const s
     // Written beside the entry and renamed over it, so a reader sees the old entry or the new
     // one; the payload goes straight from the caller's buffers (no copy of a large atlas).
     const std::filesystem::path file = File(name);
-    std::filesystem::path temporary = file;
-    // Unique per process and thread: two launches (or tests) may store the same entry at once.
-    temporary += fmt::format(".{}-{:x}.tmp", ::getpid(), std::hash<std::thread::id>()(std::this_thread::get_id()));
+    const std::filesystem::path temporary = TemporaryBeside(file);
     bool ok = false;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -248,6 +284,88 @@ bool ArtCache::Store(std::string_view name, std::uint64_t key, std::span<const s
         return false;
     }
     return true;
+}
+
+StagedEntry::~StagedEntry() {
+    if (map_) ::munmap(map_, mapLength_);
+    if (fd_ >= 0) ::close(fd_);
+    std::error_code ec;
+    if (!committed_) std::filesystem::remove(temporary_, ec);
+}
+
+bool StagedEntry::Write(std::size_t offset, const void* data, std::size_t size) {
+    assert(offset <= payload_.size() && size <= payload_.size() - offset && "a staged write past the payload");
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    while (size > 0 && !failed_) {
+        const ssize_t put = ::pwrite(fd_, bytes, size, off_t(kHeader + offset));
+        if (put <= 0) failed_ = true;
+        else bytes += put, offset += std::size_t(put), size -= std::size_t(put);
+    }
+    return !failed_;
+}
+
+void StagedEntry::Drop(std::size_t offset, std::size_t size) const {
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t begin = (kHeader + offset + page - 1) / page * page, end = (kHeader + offset + size) / page * page;
+    if (begin < end) ::madvise(map_ + begin, end - begin, MADV_DONTNEED);
+}
+
+std::shared_ptr<StagedEntry> ArtCache::Stage(std::string_view name, std::uint64_t key, std::uint64_t size) const {
+    if (dir_.empty() || size > kMaxPayload) return nullptr;
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    std::shared_ptr<StagedEntry> entry(new StagedEntry);
+    entry->file_ = File(name);
+    entry->temporary_ = TemporaryBeside(entry->file_);
+    entry->key_ = key;
+    entry->fd_ = ::open(entry->temporary_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    entry->mapLength_ = std::size_t(kHeader + size);
+    if (entry->fd_ < 0 || ::ftruncate(entry->fd_, off_t(entry->mapLength_)) != 0) {
+        Log::Warn(fmt::format("Art cache: cannot write {}", entry->file_.string()));
+        return nullptr;
+    }
+    void* base = ::mmap(nullptr, entry->mapLength_, PROT_READ | PROT_WRITE, MAP_SHARED, entry->fd_, 0);
+    if (base == MAP_FAILED) {
+        Log::Warn(fmt::format("Art cache: cannot map {}", entry->temporary_.string()));
+        return nullptr;
+    }
+    entry->map_ = static_cast<std::uint8_t*>(base);
+    entry->payload_ = {entry->map_ + kHeader, std::size_t(size)};
+    return entry;
+}
+
+bool ArtCache::Commit(StagedEntry& entry) const {
+    assert(!entry.committed_ && "an entry is committed once");
+    ByteHasher hasher;
+    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::size_t>(entry.payload_.size(), 256 * 1024)));
+    std::size_t at = 0;
+    while (!entry.failed_ && at < entry.payload_.size()) {
+        const std::size_t chunk = std::min(entry.payload_.size() - at, buffer.size());
+        const ssize_t got = ::pread(entry.fd_, buffer.data(), chunk, off_t(kHeader + at));
+        if (got <= 0) entry.failed_ = true;
+        else hasher.Add(buffer.data(), std::size_t(got)), at += std::size_t(got);
+    }
+    std::uint8_t header[kHeader];
+    std::memcpy(header, kMagic, 8);
+    PutU64(header + 8, entry.key_);
+    PutU64(header + 16, entry.payload_.size());
+    PutU64(header + 24, hasher.Value());
+    std::error_code ec;
+    if (!entry.failed_ && ::pwrite(entry.fd_, header, kHeader, 0) == ssize_t(kHeader))
+        std::filesystem::rename(entry.temporary_, entry.file_, ec);
+    else
+        entry.failed_ = true;
+    if (entry.failed_ || ec) {
+        Log::Warn(fmt::format("Art cache: cannot write {}", entry.file_.string()));
+        return false;
+    }
+    entry.committed_ = true;
+    return true;
+}
+
+void ArtCache::CommitInBackground(std::shared_ptr<StagedEntry> entry) {
+    if (!entry) return;
+    writers_.emplace_back([this, entry = std::move(entry)] { Commit(*entry); });
 }
 
 void ArtCache::StoreInBackground(std::string name, std::uint64_t key, std::vector<std::uint8_t> payload) {

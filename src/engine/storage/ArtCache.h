@@ -10,9 +10,16 @@
 // stale, truncated or damaged file is never trusted: it reads as absent and the caller bakes
 // the art again and stores it over the old file. Payloads are bounded (kMaxPayload).
 //
-// Threads: Read, Map and Store may be called from any thread (each touches only its own file;
-// writes are atomic renames, so a reader sees the old file or the new one). StoreInBackground
-// is for the main thread: it writes on a thread of its own, which the destructor waits for.
+// A large entry can also be written in place while it is made (Stage): a file of its final
+// size beside the entry, mapped for writing, whose payload is hashed and whose header is
+// completed only at Commit, which then renames it over the entry. Until then the file is no
+// entry at all (its name is a temporary one), so a launch that stops half-way leaves nothing
+// that could be trusted.
+//
+// Threads: Read, Map, Store, Stage and Commit may be called from any thread (each touches
+// only its own file; writes are atomic renames, so a reader sees the old file or the new one).
+// StoreInBackground and CommitInBackground are for the main thread: they write on a thread of
+// their own, which the destructor waits for.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -49,6 +56,35 @@ private:
 /// background write keeps them alive while their owner moves on.
 using PayloadPieces = std::vector<std::shared_ptr<const std::vector<std::uint8_t>>>;
 
+/// An entry being written in place (ArtCache::Stage): its payload is a shared, writable mapping
+/// of a temporary file, zero until written. Bytes written through Write go to the file without
+/// passing through this process's memory; those written through the mapping stay in it until
+/// Drop. Dropping the last reference unmaps it, and removes the file unless it was committed.
+/// Writes from one thread at a time, and none once a Commit has begun.
+class StagedEntry {
+public:
+    ~StagedEntry();
+    StagedEntry(const StagedEntry&) = delete;
+    StagedEntry& operator=(const StagedEntry&) = delete;
+    std::span<std::uint8_t> payload() const { return payload_; }
+    /// Writes `size` bytes at `offset` of the payload (inside it). False when the write fails.
+    bool Write(std::size_t offset, const void* data, std::size_t size);
+    /// Lets the pages wholly inside [offset, offset + size) of the payload go from this
+    /// process's memory; their bytes stay in the file, and touching them reads them back.
+    void Drop(std::size_t offset, std::size_t size) const;
+
+private:
+    friend class ArtCache;
+    StagedEntry() = default;
+    int fd_ = -1;
+    std::uint8_t* map_ = nullptr;
+    std::size_t mapLength_ = 0;
+    std::span<std::uint8_t> payload_;
+    std::filesystem::path temporary_, file_;
+    std::uint64_t key_ = 0;
+    bool failed_ = false, committed_ = false;
+};
+
 class ArtCache {
 public:
     /// Largest payload read or written (the atlas of a big screen fits many times over).
@@ -69,13 +105,17 @@ public:
     /// without holding the payload: it is read and checked through a small buffer.
     std::optional<std::uint64_t> PayloadSize(std::string_view name, std::uint64_t key) const;
     /// A payload read in place: the entry's file mapped into memory, read-only, with nothing
-    /// copied or zero-filled (for payloads of many MiB). `owner` keeps `payload` readable;
-    /// dropping the last copy unmaps it.
+    /// copied or zero-filled (for payloads of many MiB); a page of it comes into memory only
+    /// when it is read. `owner` keeps `payload` readable; dropping the last copy unmaps it.
     struct Mapped {
         std::shared_ptr<const void> owner;
         std::span<const std::uint8_t> payload;
+        /// Lets the pages wholly inside [offset, offset + size) of the payload go from this
+        /// process's memory; reading them again brings them back from the file.
+        void Drop(std::size_t offset, std::size_t size) const;
     };
-    /// As Read, checked the same way (key, size, hash), without the copy. The store replaces
+    /// As Read, checked the same way (key, size, hash: the file is read through a small buffer
+    /// for it, not through the mapping), without the copy. The store replaces
     /// entries by renaming a new file over the old one, so a mapped entry never changes under
     /// its reader (only a file cut short in place by something else while mapped would fault).
     std::optional<Mapped> Map(std::string_view name, std::uint64_t key) const;
@@ -90,6 +130,16 @@ public:
     /// large payload is neither copied by the main thread nor joined into one buffer (which
     /// would hold it twice while it is written).
     void StoreInBackground(std::string name, std::uint64_t key, PayloadPieces pieces);
+    /// An entry of `size` payload bytes (at most kMaxPayload) to be written in place under
+    /// `name` and `key`; null (logged) when the file cannot be made, and with the cache off.
+    std::shared_ptr<StagedEntry> Stage(std::string_view name, std::uint64_t key, std::uint64_t size) const;
+    /// Makes a staged entry the entry: hashes its payload (read back through a small buffer,
+    /// so nothing of it comes into memory), completes the header and renames the file over
+    /// the entry. False (logged, nothing replaced) when any of it or any Write failed. The
+    /// mapping stays readable for whoever holds the entry.
+    bool Commit(StagedEntry& entry) const;
+    /// As Commit, on a thread of its own. Main thread only.
+    void CommitInBackground(std::shared_ptr<StagedEntry> entry);
 
     const std::filesystem::path& dir() const { return dir_; }
 

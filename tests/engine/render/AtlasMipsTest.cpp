@@ -89,4 +89,36 @@ TEST(AtlasMips, EveryLevelStaysTheWholeChainThroughChanges) {
     }
 }
 
+TEST(AtlasMips, AChainMadeWholeSendsItsKeptLevelsOnceAndSpritesThenOnlyTheirOwn) {
+    // A sealed image: every sprite averaged first with nothing sent, the kept levels sent whole
+    // at once, then each sprite with the levels made per change alone.
+    const int w = 300, h = 170;
+    std::mt19937 random(11);
+    Image image(std::size_t(w) * h * 4, 0);
+    const std::vector<Rect> sprites = {{2, 2, 97, 81}, {102, 2, 197, 81}, {2, 86, 290, 160}};
+    for (const Rect& r : sprites)
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x)
+                for (int ch = 0; ch < 4; ++ch) image[(std::size_t(y) * w + x) * 4 + ch] = std::uint8_t(random());
+    AtlasMips mips;
+    mips.Reset(w, h);
+    mips.Update(image.data(), sprites, [](int, const Rect&, const std::uint8_t*, int) {});
+    GpuCopy gpu(w, h);
+    gpu.levels[0].texels = image;
+    int kept = 0;
+    mips.UploadKept([&](int level, const Rect& r, const std::uint8_t* texels, int rowLength) {
+        EXPECT_GE(level, AtlasMips::kKeptFrom);
+        ++kept;
+        gpu.Take(level, r, texels, rowLength);
+    });
+    EXPECT_EQ(kept, mips.levels() - AtlasMips::kKeptFrom) << "one rectangle a level";
+    for (const Rect& r : sprites)
+        mips.Update(image.data(), {&r, 1}, [&](int level, const Rect& t, const std::uint8_t* texels, int rowLength) {
+            EXPECT_LT(level, AtlasMips::kKeptFrom) << "the kept levels are not sent again";
+            gpu.Take(level, t, texels, rowLength);
+        }, 0, false);
+    const std::vector<Level> want = WholeChain(image, w, h);
+    for (std::size_t level = 1; level < want.size(); ++level) EXPECT_EQ(gpu.levels[level].texels, want[level].texels) << level;
+}
+
 }  // namespace

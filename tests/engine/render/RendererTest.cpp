@@ -527,6 +527,75 @@ TEST(Renderer, AnAtlasReadBackWholeGoesUpAsFramesDrawItAndInPiecesBetween) {
     EXPECT_EQ(saved.use_count(), 1);
 }
 
+TEST(Renderer, TheAtlasTexturesHoldItsPagesUntilAFrameDrawsFromTheReservedRoom) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    // Room for tall icons above a main page whose sprites are gradients (so that every mip
+    // level differs from one colour).
+    SpriteAtlas atlas;
+    for (int i = 0; i < 3; ++i)
+        atlas.Add("ramp" + std::to_string(i), 60 + 20 * i, 50, [i](std::uint8_t* px, int w, int h) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    std::uint8_t* p = px + (std::size_t(y) * w + x) * 4;
+                    p[0] = std::uint8_t(x * 255 / (w - 1)), p[1] = std::uint8_t(y * 255 / (h - 1)), p[2] = std::uint8_t(80 * i);
+                    p[3] = 255;
+                }
+        });
+    atlas.Reserve(24, 96, 288);
+    atlas.Build();
+    ASSERT_GT(atlas.mainRow(), 0);
+    struct Ramps : IUiProvider {
+        bool icon = false;
+        void BuildUi(UiDrawList& out) override {
+            // Magnified, near full size, and small enough to sample the smallest level that
+            // the atlas's height lets the page match (16 rows: level 4).
+            const float sizes[] = {180, 70, 24, 12, 9};
+            for (int i = 0; i < 5; ++i) {
+                UiQuad& q = out.AddQuad();
+                q.sprite = "ramp" + std::to_string(i % 3);
+                q.rect = {{-250.0f + 110.0f * i, 300}, {sizes[i], sizes[i] * 0.8f}};
+                q.rotationDegrees = 17.0f * i;
+            }
+            if (icon) {
+                UiQuad& q = out.AddQuad();
+                q.sprite = "icon";
+                q.rect = {{0, -250}, {96, 288}};
+            }
+        }
+    } ui;
+    Scene scene;
+    auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+    renderer.SetAtlas(atlas);
+    renderer.AddUiProvider(&ui);
+    scene.RunFrame(1.0 / 60);
+    const RgbaImage mainOnly = renderer.ReadFrame();
+    // An icon appended into the room while no texture holds it; the next frame draws it, so
+    // the texture becomes the whole image, and the main page's sprites draw as they did.
+    atlas.Append("icon", 96, 288, std::vector<std::uint8_t>(96 * 288 * 4, 255).data());
+    scene.RunFrame(1.0 / 60);
+    ui.icon = true;
+    scene.RunFrame(1.0 / 60);
+    const RgbaImage whole = renderer.ReadFrame();
+    const glm::ivec2 icon = CanvasPixel(renderer, {0, -250});
+    EXPECT_GT(Average(whole, icon.x, icon.y, 4).r, 0.95f) << "the icon, from the whole image";
+    const glm::ivec2 top = CanvasPixel(renderer, {0, 150});   // the ramps lie above this canvas row
+    // The same texels at every level drawn; the page's uvs are rounded on their own, which
+    // may move a filter weight by its last bit.
+    int differing = 0, compared = 0, most = 0;
+    for (int y = 0; y < top.y; ++y) {
+        for (int x = 0; x < whole.width * 4; ++x, ++compared) {
+            const int d = std::abs(mainOnly.pixels[std::size_t(y) * whole.width * 4 + x] - whole.pixels[std::size_t(y) * whole.width * 4 + x]);
+            differing += d > 0;
+            most = std::max(most, d);
+        }
+    }
+    EXPECT_GT(compared, 0);
+    EXPECT_LE(most, 1) << "the main page's texture samples as the whole image does, at every level drawn";
+    EXPECT_LT(differing, compared / 1000);
+    renderer.RemoveUiProvider(&ui);
+}
+
 TEST(Renderer, MultisamplingByDefaultIsOffOnSoftwareRasterisers) {
     struct Case { const char* renderer; int samples; };
     const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", 0}, {"softpipe", 0}, {"Google SwiftShader", 0},

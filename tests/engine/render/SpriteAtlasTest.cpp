@@ -165,6 +165,126 @@ TEST(SpriteAtlas, LayoutOnlyAtlasPlacesEverySpriteAsAPaintedOneAndHoldsNoPixels)
     EXPECT_EQ(layout.Find(Sprites::kWhite), nullptr);
 }
 
+TEST(SpriteAtlas, PagesHoldWhatIsPaintedAtBuildAndTheRoomIsLeftToTheWholeImage) {
+    for (const int room : {0, 1, 60, 120}) {
+        SpriteAtlas atlas;
+        RegisterStandardSprites(atlas);
+        atlas.Add("early", 96, 288, [](std::uint8_t* px, int w, int h) { std::fill_n(px, std::size_t(w) * h * 4, 60); });
+        if (room) atlas.Reserve(room, 96, 288);
+        atlas.Build();
+        const std::vector<SpriteAtlas::Page> pages = atlas.pages();
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages[0].row0, atlas.mainRow());
+        EXPECT_EQ(pages[0].row0 + pages[0].rows, atlas.height());
+        EXPECT_EQ(atlas.mainRow() % SpriteAtlas::kMainPageAlign, 0) << room;
+        if (pages.size() > 1) {
+            // The band round what lies above the main page, aligned, with a margin.
+            EXPECT_EQ(pages[1].row0 % SpriteAtlas::kNowPageAlign, 0);
+            EXPECT_EQ(pages[1].rows % SpriteAtlas::kNowPageAlign, 0);
+            EXPECT_LE(pages[1].row0 + pages[1].rows, atlas.mainRow());
+        }
+        for (const AtlasSprite& s : atlas.sprites()) {
+            ASSERT_GE(s.page, 0) << room << ": " << s.name << " was painted at Build";
+            const SpriteAtlas::Page& page = pages[std::size_t(s.page)];
+            EXPECT_GE(s.y - SpriteAtlas::kPad, page.row0);
+            EXPECT_LE(s.y + s.height + SpriteAtlas::kPad, page.row0 + page.rows);
+            if (s.page == 1 && page.row0 > 0) {
+                EXPECT_GE(s.y - SpriteAtlas::kPad - page.row0, SpriteAtlas::kNowPageAlign);
+            }
+            // The same texel rows, counted from the page's top.
+            EXPECT_FLOAT_EQ(s.pageUvMin.y * float(page.rows), float(s.y - page.row0)) << s.name;
+            EXPECT_FLOAT_EQ(s.pageUvMax.y * float(page.rows), float(s.y + s.height - page.row0)) << s.name;
+        }
+        int roomEnd = 0, outside = 0;
+        for (int i = 0; i < room; ++i) {
+            const std::string name = "icon" + std::to_string(i);
+            atlas.Append(name, 96, 288, SolidPixels(96, 288, 7).data());
+            const AtlasSprite* icon = atlas.Find(name);
+            if (icon->y - SpriteAtlas::kPad >= atlas.mainRow()) {
+                EXPECT_EQ(icon->page, 0) << name;
+            }
+            outside += icon->page < 0;
+            roomEnd = std::max(roomEnd, icon->y + icon->height + SpriteAtlas::kPad);
+        }
+        const int align = SpriteAtlas::kMainPageAlign;
+        EXPECT_LE(atlas.mainRow(), room ? roomEnd / align * align : 0) << room << ": no lower than the alignment lets it";
+        if (room == 120) {
+            EXPECT_GT(atlas.mainRow(), 0);
+            EXPECT_EQ(pages.size(), 2u) << "the early icon lies above the main page";
+            EXPECT_GT(outside, 60) << "most of the room is on no page";
+        }
+        SpriteAtlas loaded;
+        ASSERT_TRUE(loaded.Load(atlas.Save()));
+        EXPECT_EQ(loaded.mainRow(), atlas.mainRow()) << room << ": saved with the atlas";
+        ASSERT_EQ(loaded.pages().size(), pages.size());
+        EXPECT_EQ(loaded.Find("early")->page, atlas.Find("early")->page);
+    }
+}
+
+TEST(SpriteAtlas, AnImageInAFileTakesTheRoomsRowsPastItsMemory) {
+    // The same atlas built in the heap and in a file whose memory (`memory`) and contents
+    // (`file`, what `write` puts there) are kept apart, so that each shows what went where.
+    const auto fill = [](SpriteAtlas& atlas) {
+        RegisterStandardSprites(atlas);
+        atlas.Add("early", 96, 288, [](std::uint8_t* px, int w, int h) { std::fill_n(px, std::size_t(w) * h * 4, 60); });
+        atlas.Reserve(119, 96, 288);
+    };
+    SpriteAtlas heap;
+    fill(heap);
+    heap.Build();
+    auto memory = std::make_shared<std::vector<std::uint8_t>>();
+    std::vector<std::uint8_t> file;
+    std::vector<std::pair<std::size_t, std::size_t>> dropped;
+    int writes = 0;
+    SpriteAtlas inFile;
+    fill(inFile);
+    inFile.Build([&](std::size_t bytes) {
+        memory->assign(bytes, 0);
+        file.assign(bytes, 0);
+        return SpriteAtlas::ImageFile{memory, *memory,
+                                      [&](std::size_t at, const std::uint8_t* data, std::size_t size) {
+                                          std::copy_n(data, size, file.begin() + std::ptrdiff_t(at));
+                                          ++writes;
+                                          return true;
+                                      },
+                                      [&](std::size_t at, std::size_t size) { dropped.emplace_back(at, size); }};
+    });
+    ASSERT_EQ(inFile.mainRow(), heap.mainRow());
+    ASSERT_GT(inFile.mainRow(), 0);
+    for (int i = 0; i < 119; ++i) {
+        const auto icon = SolidPixels(96, 288, std::uint8_t(i + 1));
+        heap.Append("icon" + std::to_string(i), 96, 288, icon.data());
+        const int before = writes;
+        inFile.Append("icon" + std::to_string(i), 96, 288, icon.data());
+        if (i % 4 < 3) continue;
+        inFile.SyncFile();
+        // Four icons side by side on a shelf above the main page: a write a row for them all.
+        if (i == 3) {
+            EXPECT_EQ(writes - before, 288 + 2 * SpriteAtlas::kPad);
+        }
+    }
+    inFile.SyncFile();
+    EXPECT_EQ(inFile.pixels().data(), memory->data()) << "drawn from the file's memory";
+    const std::size_t split = std::size_t(heap.mainRow()) * heap.width() * 4;
+    const std::span<const std::uint8_t> want = heap.pixels();
+    EXPECT_TRUE(std::equal(want.begin() + std::ptrdiff_t(split), want.end(), memory->begin() + std::ptrdiff_t(split)))
+        << "the main page's rows through its memory";
+    EXPECT_TRUE(std::all_of(memory->begin(), memory->begin() + std::ptrdiff_t(split), [](std::uint8_t b) { return b == 0; }))
+        << "the rows above it never through its memory";
+    EXPECT_TRUE(std::equal(want.begin(), want.begin() + std::ptrdiff_t(split), file.begin()))
+        << "but written to the file";
+    // Sealed, it stays where it is: its save is the table alone, and rows can be let go.
+    inFile.Seal();
+    const auto pieces = inFile.SavePieces();
+    EXPECT_EQ(*pieces[0], heap.SaveTable());
+    EXPECT_EQ(pieces[1], nullptr);
+    inFile.ReleaseRows(0, inFile.mainRow());
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0], (std::pair<std::size_t, std::size_t>{0, split}));
+    inFile.ReleasePixels();
+    EXPECT_EQ(memory.use_count(), 1) << "released";
+}
+
 TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {
     SpriteAtlas atlas;
     RegisterStandardSprites(atlas);

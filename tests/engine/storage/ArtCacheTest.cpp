@@ -146,3 +146,56 @@ TEST(ArtCache, PayloadInPiecesIsStoredAsTheWhole) {
 }
 
 }  // namespace
+
+TEST(ArtCache, AStagedEntryIsNoEntryUntilCommittedAndThenTheSameAsAStoredOne) {
+    engine::test::TempDir dir;
+    const std::vector<std::uint8_t> payload = Payload();
+    const auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+        return names;
+    };
+    ArtCache cache(dir.path());
+    ASSERT_TRUE(cache.Store("atlas", 3, std::vector<std::uint8_t>{1, 2}));   // an older entry it will replace
+    {
+        std::shared_ptr<engine::StagedEntry> staged = cache.Stage("atlas", 4, payload.size());
+        ASSERT_NE(staged, nullptr);
+        ASSERT_EQ(staged->payload().size(), payload.size());
+        EXPECT_TRUE(std::all_of(staged->payload().begin(), staged->payload().end(), [](std::uint8_t b) { return b == 0; }));
+        // Half through the mapping, half past it; what the mapping shows agrees either way,
+        // and a dropped range keeps its bytes.
+        const std::size_t half = payload.size() / 2;
+        std::copy_n(payload.begin(), half, staged->payload().begin());
+        staged->Drop(0, half);
+        ASSERT_TRUE(staged->Write(half, payload.data() + half, payload.size() - half));
+        EXPECT_TRUE(std::equal(payload.begin(), payload.end(), staged->payload().begin(), staged->payload().end()));
+        EXPECT_FALSE(cache.Read("atlas", 4).has_value()) << "not an entry before its commit";
+        EXPECT_EQ(cache.Read("atlas", 3), (std::vector<std::uint8_t>{1, 2})) << "the old one still there";
+        ASSERT_TRUE(cache.Commit(*staged));
+        EXPECT_EQ(cache.Read("atlas", 4), payload);
+        EXPECT_TRUE(std::equal(payload.begin(), payload.end(), staged->payload().begin(), staged->payload().end()))
+            << "still readable by its holder";
+    }
+    EXPECT_EQ(files(), std::vector<std::string>{"atlas.bake"}) << "nothing left beside it";
+    const std::vector<char> committed = [&] {
+        std::ifstream in(dir / "atlas.bake", std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_TRUE(cache.Store("atlas", 4, payload));
+    const std::vector<char> stored = [&] {
+        std::ifstream in(dir / "atlas.bake", std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_EQ(committed, stored) << "the same file as a Store of the same payload";
+    // Given up before its commit (a launch that quits while painting): nothing replaced, no file left.
+    {
+        auto abandoned = cache.Stage("atlas", 5, 64);
+        ASSERT_NE(abandoned, nullptr);
+        abandoned->Write(0, payload.data(), 64);
+        std::shared_ptr<engine::StagedEntry> inBackground = cache.Stage("face-1", 6, 16);
+        cache.CommitInBackground(inBackground);
+    }
+    EXPECT_EQ(cache.Read("atlas", 4), payload);
+    EXPECT_FALSE(cache.Read("atlas", 5).has_value());
+    EXPECT_FALSE(ArtCache({}).Stage("atlas", 1, 8)) << "off";
+}

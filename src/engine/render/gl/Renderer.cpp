@@ -454,7 +454,7 @@ void Renderer::BeginFrame(Scene&) {
     // new image cannot wait: every uv moved.
     SpriteAtlas& atl = atlas();
     if (atl.version() != g.atlasVersion && atl.width() > 0) {
-        const bool appendOnly = g.atlasTexture && g.atlasImageVersion == atl.imageVersion();
+        const bool appendOnly = !g.atlasPages.empty() && g.atlasImageVersion == atl.imageVersion();
         if (appendOnly && skipsUnchangedFrames() && g.FrameInFlight() && g.atlasDeferrals < Gpu::kAtlasDeferralsMax) {
             ++g.atlasDeferrals;
             RequestRedraw();
@@ -462,10 +462,16 @@ void Renderer::BeginFrame(Scene&) {
             g.atlasDeferrals = 0;
             UploadAtlas(g, atl, stats_);
         }
-    } else if (!g.atlasUploaded.empty() && (!skipsUnchangedFrames() || !g.FrameInFlight())) {
+    } else if (g.AtlasSending() && (!skipsUnchangedFrames() || !g.FrameInFlight())) {
         // The rest of an atlas read back whole, a piece a frame, between frames that sample it.
         UploadAtlasPieces(g, atl, stats_);
     }
+    // What the last frame's uploads read of the rows above the main page may leave memory.
+    for (Gpu::AtlasPage& page : g.atlasPages)
+        if (page.rowsRead) {
+            page.rowsRead = false;
+            atl.ReleaseRows(page.area.row0, std::min(atl.mainRow(), page.area.row0 + page.area.rows));
+        }
     const glm::ivec2 size = drawableSize();
     if (options_.msaaSamples == kMsaaAuto) {
         options_.msaaSamples = AutoMsaaSamples(context_.rendererName());

@@ -8,7 +8,9 @@
 // Nothing is uploaded again that did not change: meshes and textures by version, the atlas by
 // its version (only the rectangles that changed), glyphs once per size and weight. An atlas
 // read back whole (sealed at once) goes up sprite by sprite as frames draw them, and a few MiB
-// a frame between them, so that no frame sends all of it. With
+// a frame between them, so that no frame sends all of it. The atlas's textures hold only its
+// pages (SpriteAtlas::pages(): all but the room of the knife icons) until a frame draws from
+// outside them, and the whole image from then on. With
 // multisampling the frame is drawn into a multisampled buffer of the context framebuffer's own
 // format and resolved straight into that framebuffer at the end of the frame (one blit, no
 // copy); without it, straight into the framebuffer. A UI quad with neither a sprite nor a

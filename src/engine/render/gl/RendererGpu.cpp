@@ -132,8 +132,9 @@ void Renderer::Gpu::Release() {
     pictures.clear();
     pictureVersions.clear();
     glyphs.Release();
-    const GLuint tex[] = {whiteTexture, atlasTexture};
-    glDeleteTextures(2, tex);
+    glDeleteTextures(1, &whiteTexture);
+    for (const AtlasPage& page : atlasPages) glDeleteTextures(1, &page.texture);
+    atlasPages.clear();
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
     if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
     if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);

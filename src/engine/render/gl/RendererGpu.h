@@ -11,6 +11,7 @@
 #include "engine/render/AtlasMips.h"     // the atlas's mip levels, Downsample
 #include "engine/render/FontLibrary.h"   // TextLayoutResult
 #include "engine/render/Mesh.h"
+#include "engine/render/SpriteAtlas.h"   // SpriteAtlas::Page
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlyphCache.h"
 #include "engine/render/gl/Renderer.h"
@@ -93,16 +94,39 @@ struct Renderer::Gpu {
     std::unordered_map<std::uint32_t, GLuint> pictures;
     std::unordered_map<std::uint32_t, std::uint64_t> pictureVersions;   ///< Texture::version last uploaded
     GLuint whiteTexture = 0;
-    GLuint atlasTexture = 0;
+    /// One texture of the atlas: a part of its image (`area`), every mip level.
+    struct AtlasPage {
+        GLuint texture = 0;
+        SpriteAtlas::Page area;
+        /// Its mip levels as they change (level 0 is the atlas's own image); only the small
+        /// ones are held, and nothing once the atlas is sealed and all in the texture.
+        AtlasMips mips;
+        /// While a sealed atlas is being sent in pieces: per sprite (by index in
+        /// SpriteAtlas::sprites()), 1 once it is in the texture (or has nothing in its rows).
+        /// Empty otherwise.
+        std::vector<std::uint8_t> uploaded;
+        std::size_t pieceNext = 0;   ///< the first sprite UploadAtlasPieces looks at next
+        /// Every kept mip level is in the texture whole and final (a sealed atlas's complete
+        /// chain): sprites sent later send only the levels made per change.
+        bool keptSent = false;
+        bool rowsRead = false;   ///< rows above the atlas's main page were read for it this frame
+    };
+    /// The atlas's textures. Until a frame draws a sprite on none of the atlas's pages, they
+    /// are its pages (SpriteAtlas::pages(): the main page and the band of the icons in use), a
+    /// fraction of the image; from then on one texture of the whole image, for good: making it
+    /// costs a frame (storage for every level and every sprite's upload), a player who opened
+    /// a screen of knife icons once is likely to open it again, and making it again later would
+    /// need the whole image read back.
+    std::vector<AtlasPage> atlasPages;
+    bool atlasWhole = false;               ///< the whole image was asked for
     std::uint64_t atlasVersion = 0;        ///< SpriteAtlas::version uploaded
     std::uint64_t atlasImageVersion = 0;   ///< SpriteAtlas::imageVersion uploaded
-    /// The atlas's mip levels as they change (level 0 is the atlas's own image); only the
-    /// small ones are held, and nothing once the atlas is sealed and all on the GPU.
-    AtlasMips atlasMips;
-    /// While a sealed atlas is being sent in pieces: per sprite (by index in
-    /// SpriteAtlas::sprites()), 1 once it is on the GPU. Empty otherwise.
-    std::vector<std::uint8_t> atlasUploaded;
-    std::size_t atlasPieceNext = 0;   ///< the first sprite UploadAtlasPieces looks at next
+    /// Whether a sealed atlas is still being sent in pieces.
+    bool AtlasSending() const {
+        for (const AtlasPage& p : atlasPages)
+            if (!p.uploaded.empty()) return true;
+        return false;
+    }
     /// How much of a sealed atlas goes up in one frame besides what the frame draws (level-0
     /// bytes; the smaller levels add a third): a few ms of copying on a software rasteriser.
     static constexpr std::size_t kAtlasPieceBytes = std::size_t(2) << 20;
@@ -160,9 +184,10 @@ struct Renderer::Gpu {
 /// Builds the UI and background programs and their streaming buffer (RendererUi.cpp).
 void InitUiGpu(Renderer::Gpu& gpu);
 
-/// Brings the GPU copy of `atlas` up to date: everything when its image was made anew, else
-/// only the rectangles changed since the last upload, at every mip level; a sealed atlas's
-/// CPU pixels and the mip chain are released after it (RendererUi.cpp). A sealed atlas made
+/// Brings the GPU copy of `atlas` (its pages, or the whole image once asked for) up to date:
+/// everything when its image was made anew, else only the rectangles changed since the last
+/// upload, at every mip level; a sealed atlas's mip chains are released after it, and its CPU
+/// pixels too once nothing outside the textures is left (RendererUi.cpp). A sealed atlas made
 /// anew (read back whole from the cache) only gets its storage here: its sprites go up as
 /// frames draw them (UploadAtlasSprite) and in pieces between (UploadAtlasPieces).
 void UploadAtlas(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
@@ -171,6 +196,9 @@ void UploadAtlasSprite(Renderer::Gpu& gpu, class SpriteAtlas& atlas, const struc
 /// Sends the next kAtlasPieceBytes of a sealed atlas being sent in pieces; releases its CPU
 /// pixels after the last.
 void UploadAtlasPieces(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
+/// Makes the atlas texture hold the whole image from now on (uploaded at once, or in pieces
+/// for a sealed atlas); the atlas must still have its pixels. Nothing when it does already.
+void UploadWholeAtlas(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
 
 /// Fills the buffer bound to `target` with `size` bytes from `data`, in new storage: rewriting
 /// storage that queued draws still read (a same-sized glBufferData does) makes a software

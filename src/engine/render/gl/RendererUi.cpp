@@ -214,106 +214,176 @@ namespace {
 
 using Rect = AtlasMips::Rect;
 
-/// Sends the level-0 rectangles `rects` of the atlas, and what they change at every smaller
-/// level (averaged by `mips`), to the bound atlas texture.
-void UploadRects(const SpriteAtlas& atl, AtlasMips& mips, const std::vector<Rect>& rects) {
+using AtlasPage = Renderer::Gpu::AtlasPage;
+
+/// Sends texels of a mip level to the bound texture (an AtlasMips::Upload).
+void UploadLevel(int level, const Rect& r, const std::uint8_t* texels, int rowLength) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+}
+
+/// Sends the level-0 rectangles `imageRects` of the atlas image, and what they change at every
+/// smaller level (averaged by the page's mips), to the page's texture, as far as they lie in
+/// its rows.
+void UploadRects(const SpriteAtlas& atl, AtlasPage& page, const std::vector<Rect>& imageRects) {
+    const SpriteAtlas::Page& area = page.area;
+    const std::vector<Rect> rects = SpriteAtlas::ClipTo(imageRects, area);
+    if (rects.empty()) return;
+    if (area.row0 < atl.mainRow()) atl.SyncFile();
+    const std::uint8_t* image = atl.pixels().data() + (std::size_t(area.row0) * std::size_t(atl.width()) + std::size_t(area.col0)) * 4;
+    glBindTexture(GL_TEXTURE_2D, page.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, atl.width());
     for (const Rect& r : rects)
         glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        atl.pixels().data() + (std::size_t(r.y0) * atl.width() + r.x0) * 4);
-    mips.Update(atl.pixels().data(), rects, [](int level, const Rect& r, const std::uint8_t* texels, int rowLength) {
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
-        glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    });
+                        image + (std::size_t(r.y0) * atl.width() + r.x0) * 4);
+    page.mips.Update(image, rects, UploadLevel, atl.width(), !page.keptSent);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // The rows above the main page were read for this texture alone: they may leave memory
+    // (once a frame: letting pages go interrupts every thread of the process).
+    if (area.row0 < atl.mainRow()) page.rowsRead = true;
 }
 
-/// Once a sealed atlas is all on the GPU, the GPU copy is all that is drawn from.
+/// Once a sealed atlas is all in the textures, nothing changes any more; once the texture holds
+/// the whole image, it is all that is drawn from. (Textures of pages keep the atlas's pixels
+/// for the whole image a later frame may want: an image read back from the cache or made in
+/// its file stays in the file's pages, which come into memory only when read.)
 void ReleaseSealedAtlas(Renderer::Gpu& g, SpriteAtlas& atl) {
+    for (AtlasPage& page : g.atlasPages) {
+        page.mips.Release();
+        page.uploaded.clear();
+    }
+    // With a sprite on no page, a later frame may still want the whole image.
+    if (!g.atlasWhole &&
+        std::any_of(atl.sprites().begin(), atl.sprites().end(), [](const AtlasSprite& s) { return s.page < 0; }))
+        return;
     // Which sprites are plain white shows only in the pixels: look at every one while they
     // are still here (the answers hold for this atlas version, which the release keeps).
     for (const AtlasSprite& s : atl.sprites()) SolidWhite(g, atl, s);
     atl.ReleasePixels();
-    g.atlasMips.Release();
-    g.atlasUploaded.clear();
+}
+
+bool SamePages(const std::vector<AtlasPage>& have, const std::vector<SpriteAtlas::Page>& want) {
+    if (have.size() != want.size()) return false;
+    for (std::size_t i = 0; i < want.size(); ++i)
+        if (!(have[i].area == want[i])) return false;
+    return true;
 }
 
 }  // namespace
 
 void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
     assert(!atl.layoutOnly() && "a layout-only atlas has no pixels to draw");
-    const bool whole = !g.atlasTexture || g.atlasImageVersion != atl.imageVersion();
+    // A new image starts again from its pages.
+    if (!g.atlasPages.empty() && g.atlasImageVersion != atl.imageVersion() && atl.version() != g.atlasVersion) g.atlasWhole = false;
+    const std::vector<SpriteAtlas::Page> want =
+        g.atlasWhole ? std::vector<SpriteAtlas::Page>{{0, atl.height(), 0, atl.width()}} : atl.pages();
+    const bool whole = g.atlasImageVersion != atl.imageVersion() || !SamePages(g.atlasPages, want);
     assert((!whole || !atl.pixels().empty()) && "the atlas's pixels were released before this renderer had them");
     if (whole) {
         // Storage for every level at once; only the painted sprites go up. Room reserved for
         // sprites still to come holds nothing worth sending, and a rectangle of it is uploaded
-        // when a sprite is Appended there.
-        std::unique_ptr<AtlasMips> prepared = atl.sealed() ? atl.TakeMips() : nullptr;
-        if (prepared) g.atlasMips = std::move(*prepared);
-        else g.atlasMips.Reset(atl.width(), atl.height());
-        if (g.atlasTexture) glDeleteTextures(1, &g.atlasTexture);
-        glGenTextures(1, &g.atlasTexture);
-        glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-        glTexStorage2D(GL_TEXTURE_2D, g.atlasMips.levels(), GL_RGBA8, atl.width(), atl.height());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        ++stats.textureUploads;
-        if (atl.sealed()) {
-            // Complete (read back from the cache): the sprites a frame draws go up as it draws
-            // them, the rest a few MiB a frame (UploadAtlasPieces), so no frame sends it all.
-            // The small levels, which every sprite's reach, are made whole first (on a worker
-            // when the atlas was loaded), so that each piece's levels come out exact.
-            if (!prepared) g.atlasMips.Update(atl.pixels().data(), atl.SpriteRects(), [](int, const Rect&, const std::uint8_t*, int) {});
-            g.atlasUploaded.assign(atl.sprites().size(), 0);
-            g.atlasPieceNext = 0;
-        } else {
-            g.atlasUploaded.clear();
-            UploadRects(atl, g.atlasMips, atl.SpriteRects());
+        // when a sprite is Appended there. The levels averaged on a worker are the pages'.
+        std::vector<AtlasMips> prepared = atl.sealed() ? atl.TakeMips() : std::vector<AtlasMips>();
+        const std::vector<SpriteAtlas::Page> pages = atl.pages();
+        if (prepared.size() != want.size() || want != pages) prepared.clear();
+        if (prepared.empty() && g.atlasWhole && atl.sealed())
+            if (AtlasMips whole = atl.TakeWholeMips(); whole.levels() > 0) prepared.push_back(std::move(whole));
+        for (const AtlasPage& page : g.atlasPages) glDeleteTextures(1, &page.texture);
+        g.atlasPages.clear();
+        g.atlasPages.resize(want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            AtlasPage& page = g.atlasPages[i];
+            const SpriteAtlas::Page& area = page.area = want[i];
+            if (!prepared.empty()) page.mips = std::move(prepared[i]);
+            else page.mips.Reset(area.cols, area.rows);
+            glGenTextures(1, &page.texture);
+            glBindTexture(GL_TEXTURE_2D, page.texture);
+            glTexStorage2D(GL_TEXTURE_2D, page.mips.levels(), GL_RGBA8, area.cols, area.rows);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            ++stats.textureUploads;
+            if (atl.sealed()) {
+                // Complete (read back from the cache): the sprites a frame draws go up as it
+                // draws them, the rest a few MiB a frame (UploadAtlasPieces), so no frame sends
+                // it all. The small levels, which every sprite's reach, are made whole first (on
+                // a worker when the atlas was loaded), so that each piece's levels come out exact.
+                if (prepared.empty())
+                    page.mips.Update(atl.pixels().data() + (std::size_t(area.row0) * std::size_t(atl.width()) + std::size_t(area.col0)) * 4,
+                                     atl.SpriteRects(area), [](int, const Rect&, const std::uint8_t*, int) {}, atl.width());
+                // The small levels are complete: sent now, a call a level, not again with each sprite.
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                page.mips.UploadKept(UploadLevel);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                page.keptSent = true;
+                page.uploaded.resize(atl.sprites().size());
+                for (std::size_t k = 0; k < atl.sprites().size(); ++k) {
+                    const Rect r = SpriteAtlas::PaddedRect(atl.sprites()[k]);
+                    page.uploaded[k] = SpriteAtlas::ClipTo({&r, 1}, area).empty() ? 1 : 0;   // nothing in it
+                }
+                page.pieceNext = 0;
+            } else {
+                UploadRects(atl, page, atl.SpriteRects());
+            }
         }
     } else {
-        glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
         std::vector<Rect> rects;
         for (const SpriteAtlas::Change& c : atl.changesSince(g.atlasVersion)) {
             rects.push_back({c.x, c.y, c.x + c.width - 1, c.y + c.height - 1});
             ++stats.textureUploads;
         }
-        if (!rects.empty()) UploadRects(atl, g.atlasMips, rects);
+        if (!rects.empty())
+            for (AtlasPage& page : g.atlasPages) UploadRects(atl, page, rects);
     }
     g.atlasVersion = atl.version();
     g.atlasImageVersion = atl.imageVersion();
-    if (atl.sealed() && g.atlasUploaded.empty()) ReleaseSealedAtlas(g, atl);
+    if (atl.sealed() && !g.AtlasSending()) ReleaseSealedAtlas(g, atl);
+}
+
+void UploadWholeAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
+    if (g.atlasWhole) return;
+    g.atlasWhole = true;
+    if (!g.atlasPages.empty()) UploadAtlas(g, atl, stats);
 }
 
 void UploadAtlasSprite(Renderer::Gpu& g, SpriteAtlas& atl, const AtlasSprite& sprite) {
-    std::uint8_t& sent = g.atlasUploaded[std::size_t(&sprite - atl.sprites().data())];
+    const int index = g.atlasWhole ? 0 : sprite.page;
+    if (index < 0 || std::size_t(index) >= g.atlasPages.size()) return;
+    AtlasPage& page = g.atlasPages[std::size_t(index)];
+    if (page.uploaded.empty()) return;
+    std::uint8_t& sent = page.uploaded[std::size_t(&sprite - atl.sprites().data())];
     if (sent) return;
     sent = 1;
-    glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-    UploadRects(atl, g.atlasMips, {SpriteAtlas::PaddedRect(sprite)});
+    UploadRects(atl, page, {SpriteAtlas::PaddedRect(sprite)});
 }
 
 void UploadAtlasPieces(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
-    std::vector<Rect> rects;
     std::size_t bytes = 0;
     const std::vector<AtlasSprite>& sprites = atl.sprites();
-    for (; g.atlasPieceNext < sprites.size() && bytes < Renderer::Gpu::kAtlasPieceBytes; ++g.atlasPieceNext) {
-        std::uint8_t& sent = g.atlasUploaded[g.atlasPieceNext];
-        if (sent) continue;
-        sent = 1;
-        const Rect r = SpriteAtlas::PaddedRect(sprites[g.atlasPieceNext]);
-        rects.push_back(r);
-        bytes += std::size_t(r.x1 - r.x0 + 1) * std::size_t(r.y1 - r.y0 + 1) * 4;
+    for (AtlasPage& page : g.atlasPages) {
+        if (page.uploaded.empty()) continue;
+        std::vector<Rect> rects;
+        for (; page.pieceNext < sprites.size() && bytes < Renderer::Gpu::kAtlasPieceBytes; ++page.pieceNext) {
+            std::uint8_t& sent = page.uploaded[page.pieceNext];
+            if (sent) continue;
+            sent = 1;
+            const Rect r = SpriteAtlas::PaddedRect(sprites[page.pieceNext]);
+            rects.push_back(r);
+            bytes += std::size_t(r.x1 - r.x0 + 1) * std::size_t(r.y1 - r.y0 + 1) * 4;
+        }
+        if (!rects.empty()) {
+            AtlasMips::MergeTouching(rects);
+            UploadRects(atl, page, rects);
+            ++stats.textureUploads;
+        }
+        if (page.pieceNext >= sprites.size()) {
+            page.uploaded.clear();
+            page.mips.Release();
+        }
     }
-    if (!rects.empty()) {
-        AtlasMips::MergeTouching(rects);
-        glBindTexture(GL_TEXTURE_2D, g.atlasTexture);
-        UploadRects(atl, g.atlasMips, rects);
-        ++stats.textureUploads;
-    }
-    if (g.atlasPieceNext >= sprites.size()) ReleaseSealedAtlas(g, atl);
+    if (!g.AtlasSending()) ReleaseSealedAtlas(g, atl);
 }
 
 void Renderer::DrawBackground(const Color& top, const Color& bottom, const TexturePtr* picture, const Camera* glow) {
@@ -426,6 +496,15 @@ void Renderer::DrawUi(const UiDrawList& list) {
     UiBuilder ui(g.uiVerts, batches);
     static std::set<std::string, std::less<>> warned;
     TextLayoutResult& layout = g.uiLayout;
+    // A sprite outside the main page: the texture becomes the whole image before anything of
+    // this frame is batched from it.
+    if (!g.atlasPages.empty() && !g.atlasWhole)
+        for (const UiQuad& q : list.quads)
+            if (const AtlasSprite* s = q.texture || q.sprite.empty() ? nullptr : atl.Find(q.sprite); s && s->page < 0) {
+                Log::Debug(fmt::format("Render: the atlas texture takes the whole image for \"{}\"", s->name));
+                UploadWholeAtlas(g, atl, stats_);
+                break;
+            }
 
     for (const UiRef& ref : order) {
         if (!ref.text) {
@@ -462,17 +541,21 @@ void Renderer::DrawUi(const UiDrawList& list) {
                 mode = kUiRgba;
             } else if (!q.sprite.empty()) {
                 const AtlasSprite* s = atl.Find(q.sprite);
-                if (!s || !g.atlasTexture) {
+                const AtlasPage* page = !s || g.atlasPages.empty() ? nullptr
+                                        : g.atlasWhole                 ? &g.atlasPages[0]
+                                        : s->page >= 0 && std::size_t(s->page) < g.atlasPages.size() ? &g.atlasPages[std::size_t(s->page)]
+                                                                                                    : nullptr;
+                if (!page) {
                     if (warned.insert(q.sprite).second) Log::Warn(fmt::format("Render: unknown sprite \"{}\"", q.sprite));
                     continue;
                 }
-                uvMin = s->uvMin;
-                uvMax = s->uvMax;
+                uvMin = g.atlasWhole ? s->uvMin : s->pageUvMin;
+                uvMax = g.atlasWhole ? s->uvMax : s->pageUvMax;
                 border = s->border;
-                atlasSize = Vec2(atl.width(), atl.height());
-                if (!g.atlasUploaded.empty()) UploadAtlasSprite(g, atl, *s);
+                atlasSize = Vec2(page->area.cols, page->area.rows);
+                UploadAtlasSprite(g, atl, *s);
                 if (!SolidWhite(g, atl, *s) || Minified(q, *s, map.scale)) {
-                    tex = g.atlasTexture;
+                    tex = page->texture;
                     mode = kUiRgba;
                 }
             }
