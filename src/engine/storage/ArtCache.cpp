@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <system_error>
 
 #include <fcntl.h>      // open
+#include <signal.h>     // kill(pid, 0): whether a leftover's writer still runs
 #include <sys/mman.h>   // mmap: a large entry is read without a copy
 #include <sys/stat.h>
 #include <unistd.h>     // getpid
@@ -123,6 +125,28 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
     std::filesystem::path temporary = file;
     temporary += fmt::format(".{}-{:x}.tmp", ::getpid(), std::hash<std::thread::id>()(std::this_thread::get_id()));
     return temporary;
+}
+
+/// Removes the temporaries beside `file` that a launch ended before finishing (killed while it
+/// painted, or lost power): their process is gone, so no one will commit or remove them, and an
+/// atlas's is some 17 MiB. A temporary whose process still runs (another launch, or a test in
+/// this one) is left alone; one whose number has since been reused waits for a later launch.
+void RemoveLeftovers(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(file.parent_path(), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0)
+            continue;
+        const std::string pidText = name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
+        if (pidText.empty() || pidText.size() > 9 || pidText.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = pid_t(std::stol(pidText));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        std::filesystem::remove(it->path(), removeError);
+    }
 }
 
 void DamagedWarning(const std::filesystem::path& path) {
@@ -268,6 +292,7 @@ bool ArtCache::Store(std::string_view name, std::uint64_t key, std::span<const s
     // Written beside the entry and renamed over it, so a reader sees the old entry or the new
     // one; the payload goes straight from the caller's buffers (no copy of a large atlas).
     const std::filesystem::path file = File(name);
+    RemoveLeftovers(file);
     const std::filesystem::path temporary = TemporaryBeside(file);
     bool ok = false;
     {
@@ -316,6 +341,7 @@ std::shared_ptr<StagedEntry> ArtCache::Stage(std::string_view name, std::uint64_
     std::filesystem::create_directories(dir_, ec);
     std::shared_ptr<StagedEntry> entry(new StagedEntry);
     entry->file_ = File(name);
+    RemoveLeftovers(entry->file_);
     entry->temporary_ = TemporaryBeside(entry->file_);
     entry->key_ = key;
     entry->fd_ = ::open(entry->temporary_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

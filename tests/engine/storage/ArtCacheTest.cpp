@@ -6,6 +6,9 @@
 #include <iterator>
 #include <span>
 
+#include <sys/wait.h>   // waitpid: a process that is surely gone
+#include <unistd.h>     // fork, getpid
+
 #include "TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/storage/ArtCache.h"
@@ -198,4 +201,26 @@ TEST(ArtCache, AStagedEntryIsNoEntryUntilCommittedAndThenTheSameAsAStoredOne) {
     EXPECT_EQ(cache.Read("atlas", 4), payload);
     EXPECT_FALSE(cache.Read("atlas", 5).has_value());
     EXPECT_FALSE(ArtCache({}).Stage("atlas", 1, 8)) << "off";
+}
+
+TEST(ArtCache, WritingAnEntryRemovesTheTemporariesOfLaunchesThatEndedMidWrite) {
+    engine::test::TempDir dir;
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const auto touch = [&](const std::string& name) { std::ofstream(dir / name) << "half an atlas"; };
+    const std::string deadOne = "atlas.bake." + std::to_string(gone) + "-1f.tmp";
+    const std::string live = "atlas.bake." + std::to_string(::getppid()) + "-2f.tmp";
+    const std::string other = "face-1.bake." + std::to_string(gone) + "-3f.tmp";
+    const std::string notOurs = "atlas.bake.notes.tmp";
+    for (const auto& name : {deadOne, live, other, notOurs}) touch(name);
+    ArtCache cache(dir.path());
+    ASSERT_TRUE(cache.Stage("atlas", 1, 16) != nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir / deadOne)) << "its writer is gone";
+    EXPECT_TRUE(std::filesystem::exists(dir / live)) << "its writer may still commit it";
+    EXPECT_TRUE(std::filesystem::exists(dir / other)) << "another entry's: left to that entry's next write";
+    EXPECT_TRUE(std::filesystem::exists(dir / notOurs));
+    ASSERT_TRUE(cache.Store("face-1", 2, std::vector<std::uint8_t>{1}));
+    EXPECT_FALSE(std::filesystem::exists(dir / other));
 }
