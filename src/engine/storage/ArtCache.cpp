@@ -153,6 +153,37 @@ void DamagedWarning(const std::filesystem::path& path) {
     Log::Warn(fmt::format("Art cache: {} is damaged; baking again", path.string()));
 }
 
+/// The header of an entry made with `key` whose payload has `size` bytes hashing to `hash`.
+void PutHeader(std::uint8_t* header, std::uint64_t key, std::uint64_t size, std::uint64_t hash) {
+    std::memcpy(header, kMagic, 8);
+    PutU64(header + 8, key);
+    PutU64(header + 16, size);
+    PutU64(header + 24, hash);
+}
+
+/// The hash of the `size` payload bytes of the entry file `fd`, read through a small buffer so
+/// that nothing the size of the payload is held; nothing when the file ends early or fails.
+std::optional<std::uint64_t> HashPayload(int fd, std::uint64_t size) {
+    ByteHasher hasher;
+    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::uint64_t>(size, 256 * 1024)));
+    for (std::uint64_t at = 0; at < size;) {
+        const std::size_t chunk = std::size_t(std::min<std::uint64_t>(size - at, buffer.size()));
+        const ssize_t got = ::pread(fd, buffer.data(), chunk, off_t(kHeader + at));
+        if (got <= 0) return std::nullopt;
+        hasher.Add(buffer.data(), std::size_t(got));
+        at += std::uint64_t(got);
+    }
+    return hasher.Value();
+}
+
+/// Lets the whole pages between `from` and `to` go from this process's memory; a mapped file's
+/// pages are read from it again when touched.
+void DropPages(const std::uint8_t* from, const std::uint8_t* to) {
+    const auto page = std::uintptr_t(::getpagesize());
+    const std::uintptr_t begin = (std::uintptr_t(from) + page - 1) / page * page, end = std::uintptr_t(to) / page * page;
+    if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 /// Opens the entry's file for reading its payload: `in` is left at the payload, and the
 /// header's size and hash come back (nothing, logged as CheckHeader does, when it has none).
 std::optional<std::pair<std::uint64_t, std::uint64_t>> OpenEntry(const std::filesystem::path& path, std::uint64_t key,
@@ -209,11 +240,7 @@ std::optional<std::uint64_t> ArtCache::PayloadSize(std::string_view name, std::u
 }
 
 void ArtCache::Mapped::Drop(std::size_t offset, std::size_t size) const {
-    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto from = std::uintptr_t(payload.data() + std::min(offset, payload.size()));
-    const auto to = std::uintptr_t(payload.data() + std::min(offset + size, payload.size()));
-    const std::uintptr_t begin = (from + page - 1) / page * page, end = to / page * page;
-    if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    DropPages(payload.data() + std::min(offset, payload.size()), payload.data() + std::min(offset + size, payload.size()));
 }
 
 std::optional<ArtCache::Mapped> ArtCache::Map(std::string_view name, std::uint64_t key) const {
@@ -250,18 +277,9 @@ std::optional<ArtCache::Mapped> ArtCache::Map(std::string_view name, std::uint64
         return std::nullopt;
     }
     // The same file the mapping shows (an entry is replaced by a rename, never rewritten).
-    ByteHasher hasher;
-    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::uint64_t>(entry->first, 256 * 1024)));
-    std::uint64_t at = 0;
-    while (at < entry->first) {
-        const std::size_t chunk = std::size_t(std::min<std::uint64_t>(entry->first - at, buffer.size()));
-        const ssize_t got = ::pread(fd, buffer.data(), chunk, off_t(kHeader + at));
-        if (got <= 0) break;
-        hasher.Add(buffer.data(), std::size_t(got));
-        at += std::uint64_t(got);
-    }
+    const std::optional<std::uint64_t> hash = HashPayload(fd, entry->first);
     ::close(fd);
-    if (at != entry->first || hasher.Value() != entry->second) {
+    if (hash != entry->second) {
         DamagedWarning(path);
         return std::nullopt;
     }
@@ -285,10 +303,7 @@ bool ArtCache::Store(std::string_view name, std::uint64_t key, std::span<const s
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     std::uint8_t header[kHeader];
-    std::memcpy(header, kMagic, 8);
-    PutU64(header + 8, key);
-    PutU64(header + 16, size);
-    PutU64(header + 24, hash.Value());
+    PutHeader(header, key, size, hash.Value());
     // Written beside the entry and renamed over it, so a reader sees the old entry or the new
     // one; the payload goes straight from the caller's buffers (no copy of a large atlas).
     const std::filesystem::path file = File(name);
@@ -330,9 +345,7 @@ bool StagedEntry::Write(std::size_t offset, const void* data, std::size_t size) 
 }
 
 void StagedEntry::Drop(std::size_t offset, std::size_t size) const {
-    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
-    const std::size_t begin = (kHeader + offset + page - 1) / page * page, end = (kHeader + offset + size) / page * page;
-    if (begin < end) ::madvise(map_ + begin, end - begin, MADV_DONTNEED);
+    DropPages(payload_.data() + offset, payload_.data() + offset + size);
 }
 
 std::shared_ptr<StagedEntry> ArtCache::Stage(std::string_view name, std::uint64_t key, std::uint64_t size) const {
@@ -362,20 +375,10 @@ std::shared_ptr<StagedEntry> ArtCache::Stage(std::string_view name, std::uint64_
 
 bool ArtCache::Commit(StagedEntry& entry) const {
     assert(!entry.committed_ && "an entry is committed once");
-    ByteHasher hasher;
-    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::size_t>(entry.payload_.size(), 256 * 1024)));
-    std::size_t at = 0;
-    while (!entry.failed_ && at < entry.payload_.size()) {
-        const std::size_t chunk = std::min(entry.payload_.size() - at, buffer.size());
-        const ssize_t got = ::pread(entry.fd_, buffer.data(), chunk, off_t(kHeader + at));
-        if (got <= 0) entry.failed_ = true;
-        else hasher.Add(buffer.data(), std::size_t(got)), at += std::size_t(got);
-    }
+    const std::optional<std::uint64_t> hash = entry.failed_ ? std::nullopt : HashPayload(entry.fd_, entry.payload_.size());
+    if (!hash) entry.failed_ = true;
     std::uint8_t header[kHeader];
-    std::memcpy(header, kMagic, 8);
-    PutU64(header + 8, entry.key_);
-    PutU64(header + 16, entry.payload_.size());
-    PutU64(header + 24, hasher.Value());
+    PutHeader(header, entry.key_, entry.payload_.size(), hash.value_or(0));
     std::error_code ec;
     if (!entry.failed_ && ::pwrite(entry.fd_, header, kHeader, 0) == ssize_t(kHeader))
         std::filesystem::rename(entry.temporary_, entry.file_, ec);
