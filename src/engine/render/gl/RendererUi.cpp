@@ -222,6 +222,11 @@ void UploadLevel(int level, const Rect& r, const std::uint8_t* texels, int rowLe
     glTexSubImage2D(GL_TEXTURE_2D, level, r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
 }
 
+/// The atlas image's texel at the top left of `area` (rows of the whole image's length follow).
+const std::uint8_t* PageOrigin(const SpriteAtlas& atl, const SpriteAtlas::Page& area) {
+    return atl.pixels().data() + (std::size_t(area.row0) * std::size_t(atl.width()) + std::size_t(area.col0)) * 4;
+}
+
 /// Sends the level-0 rectangles `imageRects` of the atlas image, and what they change at every
 /// smaller level (averaged by the page's mips), to the page's texture, as far as they lie in
 /// its rows.
@@ -230,7 +235,7 @@ void UploadRects(const SpriteAtlas& atl, AtlasPage& page, const std::vector<Rect
     const std::vector<Rect> rects = SpriteAtlas::ClipTo(imageRects, area);
     if (rects.empty()) return;
     if (area.row0 < atl.mainRow()) atl.SyncFile();
-    const std::uint8_t* image = atl.pixels().data() + (std::size_t(area.row0) * std::size_t(atl.width()) + std::size_t(area.col0)) * 4;
+    const std::uint8_t* image = PageOrigin(atl, area);
     glBindTexture(GL_TEXTURE_2D, page.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, atl.width());
@@ -311,7 +316,7 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
                 // it all. The small levels, which every sprite's reach, are made whole first (on
                 // a worker when the atlas was loaded), so that each piece's levels come out exact.
                 if (prepared.empty())
-                    page.mips.Update(atl.pixels().data() + (std::size_t(area.row0) * std::size_t(atl.width()) + std::size_t(area.col0)) * 4,
+                    page.mips.Update(PageOrigin(atl, area),
                                      atl.SpriteRects(area), [](int, const Rect&, const std::uint8_t*, int) {}, atl.width());
                 // The small levels are complete: sent now, a call a level, not again with each sprite.
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
