@@ -443,6 +443,10 @@ void Renderer::BeginFrame(Scene&) {
     Gpu& g = *gpu_;
     ++g.frame;
     if (g.frame % 120 == 0) g.Sweep();
+    // The glyph workers were given glyphs this frame draws: this frame's texts while the
+    // shader warm-up ran (WillDraw), or the next sizes of the texts the first frame showed (a
+    // panel popping in). What they have left is less than this thread would do in their place.
+    if (std::exchange(glyphsAwaited_, false)) g.glyphs.WaitForPrefetch(Gpu::kFirstFramePrefetchSeconds);
     // Glyphs drawn ahead by the glyph worker go up now, while no draw of this frame is queued.
     g.glyphs.BeginFrame(!g.FrameInFlight());
     for (const std::weak_ptr<Texture>& wanted : preloads_)
@@ -551,17 +555,16 @@ void Renderer::EndFrame(Scene&) {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer());
-    // The first frame is start-up: the glyph worker finishes the next sizes of the text it
-    // showed (a panel popping in) now, and they go up with it, instead of the second frame
-    // rasterising or uploading them.
+    // The first frame is start-up: the glyph workers finish the next sizes of the texts it
+    // showed while it is shown, and the second frame takes them (BeginFrame) instead of
+    // rasterising them itself.
     if (!g.frameDrawn) {
-        g.glyphs.WaitForPrefetch(Gpu::kFirstFramePrefetchSeconds);
-        g.glyphs.Collect(false);
+        glyphsAwaited_ = true;
     } else {
         // Texts asked for ahead go to the workers once start-up is drawn, a few a frame.
         FontLibrary::TextPrefetch next;
         for (int k = 0; k < kTextPrefetchesPerFrame && FontLibrary::Get().TakePrefetch(next); ++k)
-            PrefetchGlyphs(next.text, next.fontSize, next.shadow);
+            PrefetchGlyphs(next.text, next.fontSize, next.shadow, GlyphWorker::kRanks - 1);   // after what is on screen
     }
     g.frameDrawn = true;
     if (g.frameFence) glDeleteSync(g.frameFence);
