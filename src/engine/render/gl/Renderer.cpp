@@ -197,9 +197,13 @@ Renderer::Renderer(GlContext& context, RendererOptions options, DeferGl)
 void Renderer::Prepare() {
     assert(!prepared_ && "Prepare runs once, on a renderer made with DeferGl");
     MakeGpuObjects();
-    Warm();
+    WarmWith(WarmStates::FirstFrame);
     StartupTimeline::Mark("shaders");
 }
+
+void Renderer::WarmRest() { WarmWith(WarmStates::Rest); }
+
+void Renderer::Warm() { WarmWith(WarmStates::All); }
 
 void Renderer::SetAwaitPrepared(std::function<void()> await) { awaitPrepared_ = std::move(await); }
 
@@ -261,9 +265,10 @@ void Renderer::MakeGpuObjects() {
     glBindVertexArray(0);
 }
 
-void Renderer::Warm() {
+void Renderer::WarmWith(WarmStates which) {
     Gpu& g = *gpu_;
-    if (options_.msaaSamples == kMsaaAuto) options_.msaaSamples = AutoMsaaSamples(context_.rendererName());
+    if (which != WarmStates::Rest && options_.msaaSamples == kMsaaAuto)
+        options_.msaaSamples = AutoMsaaSamples(context_.rendererName());
     // The kinds of texture frames sample. A software rasteriser builds a shader variant per
     // sampler state and per texture shape (format, power-of-two sides), so each kind has the
     // shape of what it stands for.
@@ -316,17 +321,18 @@ void Renderer::Warm() {
     // or with a clamped mipmapped texture) opaque (depth writes) and transparent (none), the
     // background, the UI's modes with alpha blending, particles additive and alpha-blended.
     // Face culling and the scissor are no part of a variant. A state drawn only elsewhere (a
-    // repeating texture, a picture as the background) is built at its first draw.
+    // repeating texture, a picture as the background) is built at its first draw. `first`:
+    // drawn by a scene's first frame, as a rule (a state it draws unwarmed is built there).
     enum Program { kWorldProgram, kBackground, kUi, kParticles };
     enum Blend { kOpaque, kAlpha, kAdditive, kPremultiplied };
-    struct State { Program program; int mode; Kind kind; Blend blend; bool depthTest, depthWrite; };
+    struct State { Program program; int mode; Kind kind; Blend blend; bool depthTest, depthWrite, first; };
     const State states[] = {
-        {kWorldProgram, 0, kWhite, kAlpha, true, true},      {kWorldProgram, 0, kWhite, kAlpha, true, false},
-        {kWorldProgram, 0, kClamp, kAlpha, true, true},      {kWorldProgram, 0, kClamp, kAlpha, true, false},
-        {kBackground, 0, kWhite, kOpaque, false, true},      {kUi, kUiSolid, kWhite, kAlpha, false, true},
-        {kUi, kUiRgba, kAtlas, kAlpha, false, true},         {kUi, kUiRgba, kPicture, kAlpha, false, true},
-        {kUi, kUiAlpha, kGlyphs, kAlpha, false, true},       {kParticles, 0, kWhite, kAdditive, true, false},
-        {kParticles, 0, kWhite, kPremultiplied, true, false}};
+        {kWorldProgram, 0, kWhite, kAlpha, true, true, true},      {kWorldProgram, 0, kWhite, kAlpha, true, false, false},
+        {kWorldProgram, 0, kClamp, kAlpha, true, true, true},      {kWorldProgram, 0, kClamp, kAlpha, true, false, false},
+        {kBackground, 0, kWhite, kOpaque, false, true, true},      {kUi, kUiSolid, kWhite, kAlpha, false, true, true},
+        {kUi, kUiRgba, kAtlas, kAlpha, false, true, true},         {kUi, kUiRgba, kPicture, kAlpha, false, true, false},
+        {kUi, kUiAlpha, kGlyphs, kAlpha, false, true, true},       {kParticles, 0, kWhite, kAdditive, true, false, false},
+        {kParticles, 0, kWhite, kPremultiplied, true, false, false}};
 
     glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer());
     glViewport(0, 0, 2, 2);
@@ -349,6 +355,7 @@ void Renderer::Warm() {
     glUseProgram(g.particles.id);
     glUniformMatrix4fv(g.particles.viewProj, 1, GL_FALSE, &identity[0][0]);
     for (const State& st : states) {
+        if (which != WarmStates::All && st.first != (which == WarmStates::FirstFrame)) continue;
         if (st.depthTest) glEnable(GL_DEPTH_TEST);
         else glDisable(GL_DEPTH_TEST);
         glDepthMask(st.depthWrite ? GL_TRUE : GL_FALSE);
@@ -764,8 +771,9 @@ void Renderer::DrawWorld(Scene& scene) {
     }
 }
 
-RgbaImage Renderer::ReadFrame() const {
+RgbaImage Renderer::ReadFrame() {
     if (!gpu_->frameDrawn) return {};
+    EnsurePrepared();
     RgbaImage image = context_.ReadPixels();
     // The frame is opaque; drop whatever alpha blending left in the buffer.
     for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
