@@ -197,6 +197,7 @@ Renderer::Renderer(GlContext& context, RendererOptions options, DeferGl)
 void Renderer::Prepare() {
     assert(!prepared_ && "Prepare runs once, on a renderer made with DeferGl");
     MakeGpuObjects();
+    StartupTimeline::Mark("programs");
     WarmWith(WarmStates::FirstFrame);
     StartupTimeline::Mark("shaders");
 }

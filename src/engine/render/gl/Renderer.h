@@ -59,8 +59,8 @@ public:
 
     /// For a renderer made with DeferGl: compiles and links the programs, makes the GL objects
     /// and warms the states a scene's first frame draws (see Warm) on the calling thread, which
-    /// must have the context current. Once, before any frame; marks "shaders" on the start-up
-    /// timeline when done.
+    /// must have the context current. Once, before any frame; marks "programs" (compiled and
+    /// linked) and "shaders" (warmed) on the start-up timeline.
     void Prepare();
     /// For a renderer made with DeferGl whose Prepare (or WarmRest) runs on another thread:
     /// `await` is called on the main thread before the renderer's next use of GL (a frame's
