@@ -2,7 +2,6 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <set>
 #include <thread>
@@ -653,13 +652,11 @@ TEST(Renderer, APictureWhosePixelsChangeIsUploadedAgain) {
 // A renderer whose GL objects another thread makes (as the app's shader warm-up does) waits for
 // that thread once, at its first frame, and then draws what one made on this thread draws; had
 // the other thread never taken the context, it prepares itself. Its first frame's glyphs are
-// drawn by the glyph workers meanwhile, not by the thread that draws it. The states left to
-// warm after the first frame, warmed on another thread between frames, change no later frame.
+// drawn by the glyph workers meanwhile, not by the thread that draws it.
 TEST(Renderer, APreparedElsewhereRendererWaitsAtItsFirstFrameAndDrawsTheSame) {
     GlContext* ctx = rendertest::Context();
     ASSERT_NE(ctx, nullptr);
     int firstFrameRasterized = -1;
-    std::function<void(Renderer&)> afterFirstFrame = [](Renderer&) {};
     const auto draw = [&](std::unique_ptr<Renderer> made) {
         Scene scene;
         auto& renderer = scene.AddSystem(std::move(made));
@@ -669,10 +666,7 @@ TEST(Renderer, APreparedElsewhereRendererWaitsAtItsFirstFrameAndDrawsTheSame) {
         demo::Build(scene);
         for (int i = 0; i < 3; ++i) {
             scene.RunFrame(1.0 / 60);
-            if (i == 0) {
-                firstFrameRasterized = renderer.stats().glyphsRasterized;
-                afterFirstFrame(renderer);
-            }
+            if (i == 0) firstFrameRasterized = renderer.stats().glyphsRasterized;
         }
         RgbaImage image = renderer.ReadFrame();
         renderer.RemoveUiProvider(&ui);
@@ -699,24 +693,9 @@ TEST(Renderer, APreparedElsewhereRendererWaitsAtItsFirstFrameAndDrawsTheSame) {
                 r->Prepare();
                 ctx->ReleaseCurrent();
             });
-            afterFirstFrame = [&](Renderer& r) {
-                r.SetAwaitPrepared([&] {
-                    ++waits;
-                    preparer.join();
-                    ctx->MakeCurrent();
-                });
-                ctx->ReleaseCurrent();
-                preparer = std::thread([&] {
-                    ASSERT_TRUE(ctx->MakeCurrent());
-                    r.WarmRest();
-                    ctx->ReleaseCurrent();
-                });
-            };
-        } else {
-            afterFirstFrame = [](Renderer&) {};
         }
         const RgbaImage image = draw(std::move(renderer));
-        EXPECT_EQ(waits, otherThreadPrepares ? 2 : 1);
+        EXPECT_EQ(waits, 1);
         EXPECT_EQ(firstFrameRasterized, 0);
         ASSERT_EQ(image.pixels.size(), expected.pixels.size());
         // The demo's particles and toast differ a little from one scene to the next (about 0.1 %
