@@ -100,10 +100,8 @@ struct App::Impl : AutomationHost {
     std::unique_ptr<ToastOverlay> toastOverlay;
     PlatformServices services;
     DataFolderLock dataLock;   ///< held from start to shutdown, so one copy owns the data folder
-    /// Compiles and warms the renderer's shaders during set-up, holding the GL context, and
-    /// warms the rest while the first frame is shown.
+    /// Compiles and warms the renderer's shaders during set-up, holding the GL context.
     std::thread warmUp;
-    Renderer* glRenderer = nullptr;   ///< the scene's GL renderer (owned by the scene), if any
     double warmUpWaitMs = 0;   ///< how long the main thread waited for it, ms
     bool sdlEvents = false;
 
@@ -138,9 +136,6 @@ struct App::Impl : AutomationHost {
     void Shutdown();
     /// Waits for the shader warm-up (when it still runs) and takes the context back. Main thread.
     void FinishWarmUp();
-    /// Hands the context to a thread that warms what the first frame did not draw
-    /// (Renderer::WarmRest); the renderer takes it back before it next needs GL. Main thread.
-    void StartLateWarmUp();
     /// Sleeps until `deadline`; in a window, input wakes it early (the frame after a tap starts
     /// at once, however slow the pace), and the next deadline then counts from the wake-up.
     void WaitUntil(std::chrono::steady_clock::time_point& deadline);
@@ -218,7 +213,6 @@ bool App::Impl::Start(const App::SceneBuilder& build) {
         RendererOptions rendererOptions;
         rendererOptions.msaaSamples = options.msaaSamples;
         prepared = std::make_unique<Renderer>(*gl, rendererOptions, Renderer::DeferGl{});
-        glRenderer = prepared.get();
         prepared->SetAwaitPrepared([this] { FinishWarmUp(); });
         gl->ReleaseCurrent();
         warmUp = std::thread([this, renderer = prepared.get()] {
@@ -374,19 +368,6 @@ void App::Impl::FinishWarmUp() {
     warmUpWaitMs = Milliseconds(Clock::now() - began);
 }
 
-void App::Impl::StartLateWarmUp() {
-    if (!glRenderer || warmUp.joinable()) return;
-    glRenderer->SetAwaitPrepared([this] { FinishWarmUp(); });
-    // The warm-up draws into the framebuffer: the next frame is drawn, changed or not.
-    glRenderer->RequestRedraw();
-    gl->ReleaseCurrent();
-    warmUp = std::thread([this, renderer = glRenderer] {
-        if (!gl->MakeCurrent()) return;   // those states are then built where first drawn
-        renderer->WarmRest();
-        gl->ReleaseCurrent();
-    });
-}
-
 void App::Impl::Shutdown() {
     FinishWarmUp();
     if (scenePtr) {
@@ -454,7 +435,7 @@ int App::Impl::Run(const App::SceneBuilder& build) {
         pending.drawCalls = rs.drawCalls;
         pending.fixedSteps = s.lastFixedSteps();
     };
-    const auto present = [&](bool last) {
+    const auto present = [&] {
         const auto began = Clock::now();
         gl->SwapBuffers();
         framePending = false;
@@ -476,7 +457,6 @@ int App::Impl::Run(const App::SceneBuilder& build) {
                               sinceStart, std::chrono::duration<double>(at.time_since_epoch()).count(),
                               frameMs - warmUpWaitMs, warmUpWaitMs));
         Log::Info("Whirlgrove: start-up timeline (ms after start): " + StartupTimeline::Summary());
-        if (!last) StartLateWarmUp();
     };
 
     while (!quit) {
@@ -491,7 +471,7 @@ int App::Impl::Run(const App::SceneBuilder& build) {
             }
             if (step != ScriptRunner::Step::RunFrame) break;   // quit, or the script ended
         }
-        if (framePending) present(false);
+        if (framePending) present();
 
         inputArrived = false;
         PumpEvents();
@@ -537,7 +517,7 @@ int App::Impl::Run(const App::SceneBuilder& build) {
         std::string error;
         if (!Screenshot(options.screenshot, error)) Fail(fmt::format("--screenshot {}: {}", options.screenshot, error));
     }
-    if (framePending && gl) present(true);
+    if (framePending && gl) present();
     Shutdown();
     return exitCode;
 }

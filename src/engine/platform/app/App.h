@@ -6,8 +6,7 @@
 // (headless) while the fonts are looked up and read on a thread of their own, adds the input
 // system, lets the scene builder fill the scene while the GL renderer compiles and warms its
 // shaders on a thread of its own (the first frame runs up to its drawing before it waits for
-// them; the states it seldom draws are warmed there while it is shown), adds the renderer (GL,
-// or the null renderer when headless) and runs the frame loop:
+// them), adds the renderer (GL, or the null renderer when headless) and runs the frame loop:
 //
 //   each frame: run the script until it needs a frame; present the previous frame (if one was
 //   drawn); feed SDL events to Input (mouse, first touch, keys); Scene::RunFrame with the real

@@ -198,13 +198,9 @@ void Renderer::Prepare() {
     assert(!prepared_ && "Prepare runs once, on a renderer made with DeferGl");
     MakeGpuObjects();
     StartupTimeline::Mark("programs");
-    WarmWith(WarmStates::FirstFrame);
+    Warm();
     StartupTimeline::Mark("shaders");
 }
-
-void Renderer::WarmRest() { WarmWith(WarmStates::Rest); }
-
-void Renderer::Warm() { WarmWith(WarmStates::All); }
 
 void Renderer::SetAwaitPrepared(std::function<void()> await) { awaitPrepared_ = std::move(await); }
 
@@ -266,10 +262,9 @@ void Renderer::MakeGpuObjects() {
     glBindVertexArray(0);
 }
 
-void Renderer::WarmWith(WarmStates which) {
+void Renderer::Warm() {
     Gpu& g = *gpu_;
-    if (which != WarmStates::Rest && options_.msaaSamples == kMsaaAuto)
-        options_.msaaSamples = AutoMsaaSamples(context_.rendererName());
+    if (options_.msaaSamples == kMsaaAuto) options_.msaaSamples = AutoMsaaSamples(context_.rendererName());
     // The kinds of texture frames sample. A software rasteriser builds a shader variant per
     // sampler state and per texture shape (format, power-of-two sides), so each kind has the
     // shape of what it stands for.
@@ -322,18 +317,17 @@ void Renderer::WarmWith(WarmStates which) {
     // or with a clamped mipmapped texture) opaque (depth writes) and transparent (none), the
     // background, the UI's modes with alpha blending, particles additive and alpha-blended.
     // Face culling and the scissor are no part of a variant. A state drawn only elsewhere (a
-    // repeating texture, a picture as the background) is built at its first draw. `first`:
-    // drawn by a scene's first frame, as a rule (a state it draws unwarmed is built there).
+    // repeating texture, a picture as the background) is built at its first draw.
     enum Program { kWorldProgram, kBackground, kUi, kParticles };
     enum Blend { kOpaque, kAlpha, kAdditive, kPremultiplied };
-    struct State { Program program; int mode; Kind kind; Blend blend; bool depthTest, depthWrite, first; };
+    struct State { Program program; int mode; Kind kind; Blend blend; bool depthTest, depthWrite; };
     const State states[] = {
-        {kWorldProgram, 0, kWhite, kAlpha, true, true, true},      {kWorldProgram, 0, kWhite, kAlpha, true, false, false},
-        {kWorldProgram, 0, kClamp, kAlpha, true, true, true},      {kWorldProgram, 0, kClamp, kAlpha, true, false, false},
-        {kBackground, 0, kWhite, kOpaque, false, true, true},      {kUi, kUiSolid, kWhite, kAlpha, false, true, true},
-        {kUi, kUiRgba, kAtlas, kAlpha, false, true, true},         {kUi, kUiRgba, kPicture, kAlpha, false, true, false},
-        {kUi, kUiAlpha, kGlyphs, kAlpha, false, true, true},       {kParticles, 0, kWhite, kAdditive, true, false, false},
-        {kParticles, 0, kWhite, kPremultiplied, true, false, false}};
+        {kWorldProgram, 0, kWhite, kAlpha, true, true},      {kWorldProgram, 0, kWhite, kAlpha, true, false},
+        {kWorldProgram, 0, kClamp, kAlpha, true, true},      {kWorldProgram, 0, kClamp, kAlpha, true, false},
+        {kBackground, 0, kWhite, kOpaque, false, true},      {kUi, kUiSolid, kWhite, kAlpha, false, true},
+        {kUi, kUiRgba, kAtlas, kAlpha, false, true},         {kUi, kUiRgba, kPicture, kAlpha, false, true},
+        {kUi, kUiAlpha, kGlyphs, kAlpha, false, true},       {kParticles, 0, kWhite, kAdditive, true, false},
+        {kParticles, 0, kWhite, kPremultiplied, true, false}};
 
     glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer());
     glViewport(0, 0, 2, 2);
@@ -356,7 +350,6 @@ void Renderer::WarmWith(WarmStates which) {
     glUseProgram(g.particles.id);
     glUniformMatrix4fv(g.particles.viewProj, 1, GL_FALSE, &identity[0][0]);
     for (const State& st : states) {
-        if (which != WarmStates::All && st.first != (which == WarmStates::FirstFrame)) continue;
         if (st.depthTest) glEnable(GL_DEPTH_TEST);
         else glDisable(GL_DEPTH_TEST);
         glDepthMask(st.depthWrite ? GL_TRUE : GL_FALSE);
@@ -451,9 +444,8 @@ void Renderer::BeginFrame(Scene&) {
     Gpu& g = *gpu_;
     ++g.frame;
     if (g.frame % 120 == 0) g.Sweep();
-    // The glyph workers were given glyphs this frame draws: this frame's texts while the
-    // shader warm-up ran (WillDraw), or the next sizes of the texts the first frame showed (a
-    // panel popping in). What they have left is less than this thread would do in their place.
+    // The glyph workers had this frame's texts to draw (WillDraw) while the shader warm-up ran:
+    // what they have left is less than this thread would do in their place.
     if (std::exchange(glyphsAwaited_, false)) g.glyphs.WaitForPrefetch(Gpu::kFirstFramePrefetchSeconds);
     // Glyphs drawn ahead by the glyph worker go up now, while no draw of this frame is queued.
     g.glyphs.BeginFrame(!g.FrameInFlight());
@@ -563,11 +555,12 @@ void Renderer::EndFrame(Scene&) {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer());
-    // The first frame is start-up: the glyph workers finish the next sizes of the texts it
-    // showed while it is shown, and the second frame takes them (BeginFrame) instead of
-    // rasterising them itself.
+    // The first frame is start-up: the glyph worker finishes the next sizes of the text it
+    // showed (a panel popping in) now, and they go up with it, instead of the second frame
+    // rasterising or uploading them.
     if (!g.frameDrawn) {
-        glyphsAwaited_ = true;
+        g.glyphs.WaitForPrefetch(Gpu::kFirstFramePrefetchSeconds);
+        g.glyphs.Collect(false);
     } else {
         // Texts asked for ahead go to the workers once start-up is drawn, a few a frame.
         FontLibrary::TextPrefetch next;
@@ -772,9 +765,8 @@ void Renderer::DrawWorld(Scene& scene) {
     }
 }
 
-RgbaImage Renderer::ReadFrame() {
+RgbaImage Renderer::ReadFrame() const {
     if (!gpu_->frameDrawn) return {};
-    EnsurePrepared();
     RgbaImage image = context_.ReadPixels();
     // The frame is opaque; drop whatever alpha blending left in the buffer.
     for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;

@@ -58,27 +58,20 @@ public:
     ~Renderer() override;
 
     /// For a renderer made with DeferGl: compiles and links the programs, makes the GL objects
-    /// and warms the states a scene's first frame draws (see Warm) on the calling thread, which
-    /// must have the context current. Once, before any frame; marks "programs" (compiled and
-    /// linked) and "shaders" (warmed) on the start-up timeline.
+    /// and warms them (Warm) on the calling thread, which must have the context current. Once,
+    /// before any frame; marks "programs" (compiled and linked) and "shaders" (warmed) on the
+    /// start-up timeline.
     void Prepare();
-    /// For a renderer made with DeferGl whose Prepare (or WarmRest) runs on another thread:
-    /// `await` is called on the main thread before the renderer's next use of GL (a frame's
-    /// drawing, reading a frame back, a picture's release, the destructor), once, and must
-    /// return with that thread done and the context current on the main thread. Had Prepare
-    /// not run by then (that thread could not take the context), the renderer runs it itself.
-    /// Call before handing the context over.
+    /// For a renderer made with DeferGl whose Prepare runs on another thread: `await` is called
+    /// on the main thread before the renderer's first use of GL (the first frame's drawing, a
+    /// picture's release, the destructor), once, and must return with that thread done and the
+    /// context current on the main thread. Had Prepare not run by then (that thread could not
+    /// take the context), the renderer runs it itself. Call before handing the context over.
     void SetAwaitPrepared(std::function<void()> await);
-    /// Warms the states Prepare left: those a scene's first frame seldom draws (transparent
-    /// world objects, pictures, particles, which are only emitted from the first update on).
-    /// Once, after Prepare and the first frame, on a thread that has the context current (the
-    /// app runs it on a thread of its own while the first frame is shown). Leaves the
-    /// framebuffer's contents undefined.
-    void WarmRest();
 
     /// Draws a few pixels with every program in every blend, depth and texture state a frame
     /// uses, and waits for them: drivers that finish compiling a shader only at its first draw
-    /// (Mesa's llvmpipe among them) do that work here, during set-up, not in a frame.
+    /// (Mesa's llvmpipe among them) do that work here, during set-up, not in the first frame.
     /// Leaves the framebuffer's contents undefined. Same thread as the programs were made on.
     void Warm();
 
@@ -87,7 +80,7 @@ public:
     bool SaveScreenshot(const std::string& path) override;
     std::vector<std::uint8_t> EncodeFramePng() override;
     /// The frame last drawn, top row first (empty before the first frame).
-    RgbaImage ReadFrame();
+    RgbaImage ReadFrame() const;
     RendererOptions& options() { return options_; }
     /// Samples per pixel the frames are drawn with (0 when not multisampled), once a frame began.
     int msaaSamples() const;
@@ -116,9 +109,6 @@ private:
     void DrawBackground(const Color& top, const Color& bottom, const TexturePtr* picture, const class Camera* glow);
     /// Compiles and links the programs and makes the shared GL objects; the context is current.
     void MakeGpuObjects();
-    /// Which of the states Warm draws to draw.
-    enum class WarmStates { FirstFrame, Rest, All };
-    void WarmWith(WarmStates which);
     /// Waits for a preparation elsewhere (SetAwaitPrepared), or prepares here; then GL is ours.
     void EnsurePrepared();
 
@@ -127,8 +117,8 @@ private:
     std::unique_ptr<Gpu> gpu_;
     std::function<void()> awaitPrepared_;   ///< set while Prepare may be running elsewhere
     bool prepared_ = false;                 ///< the GL objects are made (written by the preparing thread)
-    /// The next frame waits (a while) for the glyph workers before it draws: they were given
-    /// the glyphs it draws (WillDraw, the first frame's EndFrame).
+    /// The first frame waits (a while) for the glyph workers before it draws: WillDraw gave
+    /// them its texts.
     bool glyphsAwaited_ = false;
 };
 

@@ -445,9 +445,9 @@ void Renderer::DrawBackground(const Color& top, const Color& bottom, const Textu
 }
 
 void Renderer::WillDraw(const UiDrawList& provided, const UiDrawList& immediate) {
-    // Only while the shader warm-up may still hold GL before the first frame: the glyph workers
-    // draw the frame's texts while this thread waits for it, instead of this thread after it.
-    if (!awaitPrepared_ || gpu_->frame > 0) return;
+    // Only while the shader warm-up may still hold GL (the first frame): the glyph workers draw
+    // the frame's texts while this thread waits for it, instead of this thread after it.
+    if (!awaitPrepared_) return;
     for (const UiDrawList* list : {&provided, &immediate})
         for (const UiText& t : list->texts)
             if (!t.text.empty() && t.fontSize > 0) PrefetchGlyphs(t.text, t.fontSize, t.shadow, 0);
