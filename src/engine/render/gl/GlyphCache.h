@@ -8,6 +8,7 @@
 // Glyphs likely to be drawn soon can be Prefetched: a worker thread draws them, and the frame
 // that shows them only copies them. Main thread, GL current.
 #include <cstdint>
+#include <cstdlib>   // free
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -84,7 +85,9 @@ private:
     struct Page {
         GLuint texture = 0;
         int x = 0, y = 0, shelf = 0;
-        std::vector<std::uint8_t> pixels;   ///< kPageSize² coverage values, what the texture shows after a Flush
+        struct Free { void operator()(std::uint8_t* p) const { std::free(p); } };
+        /// kPageSize² coverage values (calloc'd), what the texture shows after a Flush.
+        std::unique_ptr<std::uint8_t[], Free> pixels;
         bool dirty = false;
         bool uploaded = false;   ///< `texture` has storage (false: named only)
         int textureTop = 0;      ///< `y` when `texture` was filled: rows above it are final there
