@@ -17,10 +17,21 @@ engine::AudioClipPtr GameAssets::Sound(const char* name) const { return sounds ?
 
 void GameAssets::LateUpdate() {
     if (!wheels) return;
-    // Up with this frame, though a wheel queued behind the current one is not drawn yet: the
-    // frame it comes forward in then has only its meshes to send.
-    if (engine::TexturePtr face = wheels->FillPendingFace())
-        if (auto* renderer = scene().GetSystem<engine::RenderSystem>()) renderer->Preload(face);
+    auto* renderer = scene().GetSystem<engine::RenderSystem>();
+    if (engine::TexturePtr face = wheels->FillPendingFace()) {
+        if (renderer && renderer->drawsFrames()) facesToPreload_.push_back(face);
+        return;
+    }
+    // Up a frame or more after it was filled, though a wheel queued behind the current one is
+    // not drawn yet: the frame it comes forward in then has only its meshes to send.
+    while (!facesToPreload_.empty()) {
+        const engine::TexturePtr face = facesToPreload_.front().lock();
+        facesToPreload_.pop_front();
+        if (face && renderer) {
+            renderer->Preload(face);
+            break;
+        }
+    }
 }
 
 engine::Result<void> GameAssets::Load(const std::filesystem::path& assets) {

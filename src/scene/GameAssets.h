@@ -3,6 +3,7 @@
 // layouts, the art (knife
 // designs and models, wheel looks, apple, effects, sounds), the prefabs and the object pool.
 // Lives on the scene's "Game" object; reached with Of(scene). Main thread only.
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -42,13 +43,20 @@ public:
     engine::Result<void> Load(const std::filesystem::path& assets);
     /// A sound by name (nullptr for an unknown one).
     engine::AudioClipPtr Sound(const char* name) const;
-    /// Fills one deferred wheel face a frame (WheelArtLibrary::SetDeferFaces) and has it
-    /// uploaded with the frame: after the frame's updates and routines, where wheels are
-    /// spawned, and before it is drawn.
+    /// Fills one deferred wheel face a frame (WheelArtLibrary::SetDeferFaces): after the
+    /// frame's updates and routines, where wheels are spawned, and before it is drawn. A filled
+    /// face is sent to the GPU ahead of its wheel (RenderSystem::Preload) in a later frame that
+    /// fills none, so that reading a face and uploading it never add up in the frame that
+    /// spawned its wheel; a wheel drawn before that uploads its face itself.
     void LateUpdate() override;
+    /// Filled faces waiting to be sent ahead.
+    std::size_t facesToPreload() const { return facesToPreload_.size(); }
 
     /// The assets of a scene built by BuildGame, or nullptr.
     static GameAssets* Of(const engine::Scene& scene);
+
+private:
+    std::deque<std::weak_ptr<engine::Texture>> facesToPreload_;   ///< oldest first; held weakly
 };
 
 }  // namespace scene
