@@ -23,12 +23,16 @@ void GameAssets::LateUpdate() {
         return;
     }
     // Up a frame or more after it was filled, though a wheel queued behind the current one is
-    // not drawn yet: the frame it comes forward in then has only its meshes to send.
+    // not drawn yet: the frame it comes forward in then has only its meshes to send. One a
+    // drawn frame: frames left undrawn (a screen covering the run) would otherwise pile them
+    // up for the next one drawn.
+    if (!renderer || renderer->framesDrawn() == preloadedInFrame_) return;
     while (!facesToPreload_.empty()) {
         const engine::TexturePtr face = facesToPreload_.front().lock();
         facesToPreload_.pop_front();
-        if (face && renderer) {
+        if (face) {
             renderer->Preload(face);
+            preloadedInFrame_ = renderer->framesDrawn();
             break;
         }
     }

@@ -46,8 +46,8 @@ public:
     /// Fills one deferred wheel face a frame (WheelArtLibrary::SetDeferFaces): after the
     /// frame's updates and routines, where wheels are spawned, and before it is drawn. A filled
     /// face is sent to the GPU ahead of its wheel (RenderSystem::Preload) in a later frame that
-    /// fills none, so that reading a face and uploading it never add up in the frame that
-    /// spawned its wheel; a wheel drawn before that uploads its face itself.
+    /// fills none, one a drawn frame, so that reading a face and uploading it never add up in
+    /// the frame that spawned its wheel; a wheel drawn before that uploads its face itself.
     void LateUpdate() override;
     /// Filled faces waiting to be sent ahead.
     std::size_t facesToPreload() const { return facesToPreload_.size(); }
@@ -57,6 +57,9 @@ public:
 
 private:
     std::deque<std::weak_ptr<engine::Texture>> facesToPreload_;   ///< oldest first; held weakly
+    /// RenderSystem::framesDrawn when the last face was handed over: it goes up with the next
+    /// frame drawn, and the next face waits until then.
+    std::uint64_t preloadedInFrame_ = ~std::uint64_t(0);
 };
 
 }  // namespace scene
