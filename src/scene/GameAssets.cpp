@@ -18,24 +18,12 @@ engine::AudioClipPtr GameAssets::Sound(const char* name) const { return sounds ?
 void GameAssets::LateUpdate() {
     if (!wheels) return;
     auto* renderer = scene().GetSystem<engine::RenderSystem>();
-    if (engine::TexturePtr face = wheels->FillPendingFace()) {
-        if (renderer && renderer->drawsFrames()) facesToPreload_.push_back(face);
-        return;
-    }
-    // Up a frame or more after it was filled, though a wheel queued behind the current one is
-    // not drawn yet: the frame it comes forward in then has only its meshes to send. One a
-    // drawn frame: frames left undrawn (a screen covering the run) would otherwise pile them
-    // up for the next one drawn.
-    if (!renderer || renderer->framesDrawn() == preloadedInFrame_) return;
-    while (!facesToPreload_.empty()) {
-        const engine::TexturePtr face = facesToPreload_.front().lock();
-        facesToPreload_.pop_front();
-        if (face) {
-            renderer->Preload(face);
-            preloadedInFrame_ = renderer->framesDrawn();
-            break;
-        }
-    }
+    const engine::TexturePtr face = wheels->FillPendingFace();
+    if (!renderer || !renderer->drawsFrames()) return;
+    facePreloads_.Filled(face);
+    // Up ahead, though a wheel queued behind the current one is not drawn yet: the frame it
+    // comes forward in then has only its meshes to send.
+    if (const engine::TexturePtr next = facePreloads_.Next(renderer->framesDrawn())) renderer->Preload(next);
 }
 
 engine::Result<void> GameAssets::Load(const std::filesystem::path& assets) {

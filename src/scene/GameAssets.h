@@ -3,7 +3,6 @@
 // layouts, the art (knife
 // designs and models, wheel looks, apple, effects, sounds), the prefabs and the object pool.
 // Lives on the scene's "Game" object; reached with Of(scene). Main thread only.
-#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include "engine/core/Pool.h"
 #include "engine/storage/ArtCache.h"
 #include "engine/storage/Result.h"
+#include "scene/FacePreloads.h"
 #include "scene/Hud.h"         // Screens
 #include "scene/SceneData.h"
 #include "scene/art/AppleArt.h"
@@ -44,22 +44,15 @@ public:
     /// A sound by name (nullptr for an unknown one).
     engine::AudioClipPtr Sound(const char* name) const;
     /// Fills one deferred wheel face a frame (WheelArtLibrary::SetDeferFaces): after the
-    /// frame's updates and routines, where wheels are spawned, and before it is drawn. A filled
-    /// face is sent to the GPU ahead of its wheel (RenderSystem::Preload) in a later frame that
-    /// fills none, one a drawn frame, so that reading a face and uploading it never add up in
-    /// the frame that spawned its wheel; a wheel drawn before that uploads its face itself.
+    /// frame's updates and routines, where wheels are spawned, and before it is drawn. Filled
+    /// faces go to the GPU ahead of their wheels as FacePreloads paces them.
     void LateUpdate() override;
-    /// Filled faces waiting to be sent ahead.
-    std::size_t facesToPreload() const { return facesToPreload_.size(); }
 
     /// The assets of a scene built by BuildGame, or nullptr.
     static GameAssets* Of(const engine::Scene& scene);
 
 private:
-    std::deque<std::weak_ptr<engine::Texture>> facesToPreload_;   ///< oldest first; held weakly
-    /// RenderSystem::framesDrawn when the last face was handed over: it goes up with the next
-    /// frame drawn, and the next face waits until then.
-    std::uint64_t preloadedInFrame_ = ~std::uint64_t(0);
+    FacePreloads facePreloads_;
 };
 
 }  // namespace scene
