@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlyphCache.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 
 #include "engine/core/WorkerThreads.h"   // how many glyph workers
@@ -47,7 +48,8 @@ bool GlyphCache::Place(int w, int h, int& page, int& x, int& y) {
             }
         }
         Page fresh;
-        fresh.pixels.assign(static_cast<std::size_t>(kPageSize) * kPageSize, 0);
+        fresh.pixels.reset(static_cast<std::uint8_t*>(std::calloc(std::size_t(kPageSize) * kPageSize, 1)));
+        assert(fresh.pixels && "out of memory for a glyph page");
         // Named now, so draws can be set up with it; its pixels go up at the next Flush.
         glGenTextures(1, &fresh.texture);
         fresh.dirty = true;
@@ -71,7 +73,7 @@ void GlyphCache::UploadPage(const Page& page, GLuint texture, int fromRow, bool 
     const int rows = std::min(kPageSize, page.y + page.shelf);
     if (rows > fromRow)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, fromRow, kPageSize, rows - fromRow, GL_RED, GL_UNSIGNED_BYTE,
-                        page.pixels.data() + std::size_t(fromRow) * kPageSize);
+                        page.pixels.get() + std::size_t(fromRow) * kPageSize);
 }
 
 const std::vector<GlyphCache::Renamed>& GlyphCache::Flush(bool reuseSpare) {
@@ -135,7 +137,7 @@ void GlyphCache::Put(const GlyphBitmap& bitmap, CachedGlyph& out) {
     if (!Place(w, h, page, ax, ay)) return;
     Page& target = pages_[std::size_t(page)];
     for (int y = 0; y < h; ++y)
-        std::copy_n(bitmap.alpha.data() + std::size_t(y) * w, w, target.pixels.data() + std::size_t(ay + y) * kPageSize + ax);
+        std::copy_n(bitmap.alpha.data() + std::size_t(y) * w, w, target.pixels.get() + std::size_t(ay + y) * kPageSize + ax);
     target.dirty = true;
     out.page = page;
     out.width = w;

@@ -8,6 +8,7 @@
 // Glyphs likely to be drawn soon can be Prefetched: a worker thread draws them, and the frame
 // that shows them only copies them. Main thread, GL current.
 #include <cstdint>
+#include <cstdlib>   // calloc, free
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -83,7 +84,9 @@ private:
     struct Page {
         GLuint texture = 0;
         int x = 0, y = 0, shelf = 0;
-        std::vector<std::uint8_t> pixels;   ///< kPageSize² coverage values, what the texture shows after a Flush
+        /// kPageSize² coverage values, what the texture shows after a Flush. Zeroed by calloc,
+        /// so that the rows below the shelves filled so far take no memory.
+        std::unique_ptr<std::uint8_t[], void (*)(void*)> pixels{nullptr, std::free};
         bool dirty = false;
         bool uploaded = false;   ///< `texture` has storage (false: named only)
         int textureTop = 0;      ///< `y` when `texture` was filled: rows above it are final there
