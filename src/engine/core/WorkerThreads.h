@@ -13,6 +13,17 @@ inline int WorkerThreads(int cap) {
     return std::clamp(spare, 1, std::max(cap, 1));
 }
 
+/// How many threads a software rasteriser (Mesa's llvmpipe) should draw with: half the cores,
+/// at least one, at most kMaxRasterThreads. A phone-sized frame needs few, and the driver
+/// wakes every one of them at each flush, where each woken thread may take the main thread's
+/// core for a time slice: with one per core, a frame's own work waited up to tens of ms there
+/// while other programs kept the machine busy.
+inline constexpr int kMaxRasterThreads = 6;
+inline int RasterThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();   // 0 when unknown
+    return std::clamp(int(cores / 2), 1, kMaxRasterThreads);
+}
+
 /// Lowers the calling thread's scheduling priority (by kBackgroundNice steps of nice), so that
 /// background work yields its core whenever the main thread has a frame to run, instead of
 /// sharing it. Call first thing in a worker thread. Does nothing where a thread cannot be

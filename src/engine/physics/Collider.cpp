@@ -6,12 +6,14 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/WorkerThreads.h"   // LowerThreadPriority
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CylinderCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -187,24 +189,67 @@ private:
         Vec3 scale{1};
         std::unique_ptr<btConvexHullShape> hull;
     };
-    static std::uint64_t Key(const std::vector<Vec3>& points, const Vec3& scale) {
-        // FNV-1a over the floats' bits; a match is confirmed against the kept points.
-        std::uint64_t h = 1469598103934665603ull;
-        const auto add = [&h](const Vec3& v) {
-            std::uint32_t bits[3];
-            std::memcpy(bits, &v, sizeof bits);
-            for (std::uint32_t b : bits) h = (h ^ b) * 1099511628211ull;
-        };
-        add(scale);
-        for (const Vec3& p : points) add(p);
-        return h;
-    }
+    static std::uint64_t Key(const std::vector<Vec3>& points, const Vec3& scale);
     std::unordered_map<std::uint64_t, Kept> hulls_;
 };
+
+std::uint64_t HullKey(const std::vector<Vec3>& points, const Vec3& scale) {
+    // FNV-1a over the floats' bits; a match is confirmed against the points.
+    std::uint64_t h = 1469598103934665603ull;
+    const auto add = [&h](const Vec3& v) {
+        std::uint32_t bits[3];
+        std::memcpy(bits, &v, sizeof bits);
+        for (std::uint32_t b : bits) h = (h ^ b) * 1099511628211ull;
+    };
+    add(scale);
+    for (const Vec3& p : points) add(p);
+    return h;
+}
+
+std::uint64_t HullCache::Key(const std::vector<Vec3>& points, const Vec3& scale) { return HullKey(points, scale); }
 
 HullCache& Hulls() {
     thread_local HullCache cache;
     return cache;
+}
+
+/// The hull of `points` scaled by `scale` (every component positive), margin set.
+std::unique_ptr<btConvexHullShape> MakeHull(const std::vector<Vec3>& points, const Vec3& scale) {
+    std::vector<btVector3> pts;
+    pts.reserve(points.size());
+    btVector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+    for (const Vec3& p : points) {
+        pts.push_back(ToBt(p * scale));
+        lo.setMin(pts.back());
+        hi.setMax(pts.back());
+    }
+    auto hull = std::make_unique<btConvexHullShape>(&pts[0].x(), int(pts.size()), int(sizeof(btVector3)));
+    const btVector3 ext = hi - lo;
+    const float smallest = 0.5f * std::min({ext.x(), ext.y(), ext.z()});
+    // A hull's margin lies outside its points: keep it to a thin skin.
+    hull->setMargin(std::max(0.001f, std::min(0.01f, 0.1f * smallest)));
+    hull->optimizeConvexHull();
+    return hull;
+}
+
+/// Hulls being made ahead on worker threads (PrepareHull), by the points and scale they are
+/// made from; the thread that asked takes them (BuildShape), as it would its HullCache's.
+struct PendingHull {
+    std::vector<Vec3> points;
+    Vec3 scale{1};
+    std::future<std::unique_ptr<btConvexHullShape>> hull;
+};
+std::unordered_multimap<std::uint64_t, PendingHull>& Pending() {
+    thread_local std::unordered_multimap<std::uint64_t, PendingHull> pending;
+    return pending;
+}
+
+/// The pending hull of `points` and `scale`, or the end of Pending().
+auto FindPending(const std::vector<Vec3>& points, const Vec3& scale) {
+    auto [it, end] = Pending().equal_range(HullKey(points, scale));
+    for (; it != end; ++it)
+        if (it->second.scale == scale && it->second.points == points) return it;
+    return Pending().end();
 }
 
 }  // namespace
@@ -241,25 +286,32 @@ std::unique_ptr<btConvexShape> BuildShape(const Collider& collider, const Vec3& 
             return nullptr;
         }
         if (const btConvexHullShape* kept = Hulls().Find(*s.points, k)) return std::make_unique<btConvexHullShape>(*kept);
-        std::vector<btVector3> pts;
-        pts.reserve(s.points->size());
-        btVector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
-        for (const Vec3& p : *s.points) {
-            pts.push_back(ToBt(p * k));
-            lo.setMin(pts.back());
-            hi.setMax(pts.back());
+        std::unique_ptr<btConvexHullShape> hull;
+        if (auto pending = FindPending(*s.points, k); pending != Pending().end()) {
+            hull = pending->second.hull.get();
+            Pending().erase(pending);
+        } else {
+            hull = MakeHull(*s.points, k);
         }
-        auto hull = std::make_unique<btConvexHullShape>(&pts[0].x(), int(pts.size()), int(sizeof(btVector3)));
-        const btVector3 ext = hi - lo;
-        const float smallest = 0.5f * std::min({ext.x(), ext.y(), ext.z()});
-        // A hull's margin lies outside its points: keep it to a thin skin.
-        hull->setMargin(std::max(0.001f, std::min(0.01f, 0.1f * smallest)));
-        hull->optimizeConvexHull();
         Hulls().Keep(*s.points, k, *hull);
         return hull;
     }
     }
     return nullptr;
+}
+
+void PrepareHull(const Collider& collider, const Vec3& scale) {
+    const ColliderShape s = collider.shape();
+    const Vec3 k = glm::abs(scale);
+    if (s.kind != ColliderShape::Kind::ConvexHull || !s.points || s.points->empty() || !(k.x > 0 && k.y > 0 && k.z > 0))
+        return;
+    if (Hulls().Find(*s.points, k) || FindPending(*s.points, k) != Pending().end()) return;
+    PendingHull pending{*s.points, k, {}};
+    pending.hull = std::async(std::launch::async, [points = pending.points, k] {
+        LowerThreadPriority();
+        return MakeHull(points, k);
+    });
+    Pending().emplace(HullKey(pending.points, k), std::move(pending));
 }
 
 btTransform UnscaledWorld(const Transform& t) {

@@ -92,6 +92,14 @@ std::size_t PhysicsWorld::bodyCount() const {
 
 std::int64_t PhysicsWorld::stepCount() const { return impl_->step; }
 
+void PhysicsWorld::PollInput(Scene&) {
+    Impl& in = *impl_;
+    if (in.step > 0 || in.hullsPrepared) return;
+    in.hullsPrepared = true;
+    for (const auto& c : in.colliders)
+        if (c->dirty) physics_detail::PrepareHull(*c->collider, c->object->transform().lossyScale());
+}
+
 void PhysicsWorld::FixedStep(Scene&, float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     Impl& in = *impl_;

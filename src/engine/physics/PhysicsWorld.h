@@ -60,6 +60,10 @@ public:
     /// Fixed steps taken so far.
     std::int64_t stepCount() const;
 
+    /// Before the first step (in the first frame, which draws everything for the first time):
+    /// starts making the convex hulls of the bodies still to be built on worker threads, so
+    /// that the first step only takes them. Main thread.
+    void PollInput(Scene& scene) override;
     void FixedStep(Scene& scene, float dt) override;
     void OnObjectDestroyed(GameObject& object) override;
     void OnComponentDestroyed(Component& component) override;

@@ -117,6 +117,10 @@ void WarnNoWorld(const GameObject& object);
 
 /// Builds the Bullet shape of a collider scaled by `scale`; nullptr (logged) for bad geometry.
 std::unique_ptr<btConvexShape> BuildShape(const Collider& collider, const Vec3& scale);
+/// Starts making a convex hull collider's hull at `scale` on a worker thread, unless it is
+/// made or being made already, so that a later BuildShape on this thread only takes it (the
+/// same shape it would make itself). Nothing for other kinds of collider.
+void PrepareHull(const Collider& collider, const Vec3& scale);
 
 }  // namespace engine::physics_detail
 
@@ -154,6 +158,7 @@ struct PhysicsWorld::Impl {
     float contactOffset = 0.01f;
     std::uint32_t ignore[32] = {};
     std::int64_t step = 0;
+    bool hullsPrepared = false;   ///< PollInput has started the first bodies' hulls
 
     // Registered components, in registration order (keeps runs deterministic).
     std::vector<std::unique_ptr<ColliderEntry>> colliders;

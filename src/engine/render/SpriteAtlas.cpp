@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cassert>
 #include <cstring>
 #include <tuple>
@@ -70,6 +71,7 @@ void SpriteAtlas::ReleaseRows(int y0, int y1) const {
 void SpriteAtlas::Unseal() {
     fileBlocks_.clear();
     if (fileWrite_.valid()) fileWrite_.get();
+    blocksSince_ = writingSince_ = 0;
     sealed_ = false;
     sealedOwner_.reset();
     sealedImage_.reset();
@@ -147,6 +149,7 @@ void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
     if (pastRows > 0) {
         if (fileBlocks_.size() >= kMaxFileBlocks) FlushFile();
         block = &fileBlocks_.emplace_back();
+        if (!blocksSince_) blocksSince_ = version_ + 1;   // the version the sprite being blitted gets
         *block = {sx - kPad, sy - kPad, w + 2 * kPad, pastRows, {}};
         block->rgba.resize(std::size_t(block->w) * std::size_t(pastRows) * 4);
     }
@@ -163,9 +166,24 @@ void SpriteAtlas::Blit(const std::uint8_t* rgba, int w, int h, int sx, int sy) {
     }
 }
 
-void SpriteAtlas::FlushFile() const {
+void SpriteAtlas::FinishWrite() const {
     if (fileWrite_.valid() && !fileWrite_.get()) Log::Warn("Render: cannot write the sprite atlas's image file");
+    writingSince_ = 0;
+}
+
+std::uint64_t SpriteAtlas::ReadableVersion() const {
+    if (writingSince_ && fileWrite_.valid() && fileWrite_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        FinishWrite();
+    const std::uint64_t oldest = writingSince_ && blocksSince_ ? std::min(writingSince_, blocksSince_)
+                                                               : std::max(writingSince_, blocksSince_);
+    return oldest ? oldest - 1 : version_;
+}
+
+void SpriteAtlas::FlushFile() const {
+    FinishWrite();
     if (fileBlocks_.empty()) return;
+    writingSince_ = blocksSince_;
+    blocksSince_ = 0;
     fileWrite_ = std::async(std::launch::async, [blocks = std::move(fileBlocks_), write = file_.write, width = width_]() mutable {
         std::sort(blocks.begin(), blocks.end(),
                   [](const FileBlock& a, const FileBlock& b) { return std::tie(a.y, a.h, a.x) < std::tie(b.y, b.h, b.x); });
@@ -198,7 +216,7 @@ void SpriteAtlas::FlushFile() const {
 
 void SpriteAtlas::SyncFile() const {
     FlushFile();
-    if (fileWrite_.valid() && !fileWrite_.get()) Log::Warn("Render: cannot write the sprite atlas's image file");
+    FinishWrite();
 }
 
 AtlasSprite SpriteAtlas::MakeSprite(std::string name, int x, int y, int w, int h, int border) const {

@@ -207,6 +207,11 @@ public:
     /// FlushFile, then waits for the writes: afterwards pixels() shows every row. For a reader
     /// of the rows above the main page.
     void SyncFile() const;
+    /// The newest version whose changes pixels() shows in full without waiting for a write:
+    /// version() unless rows Appended above the main page of an ImageFile are still waiting
+    /// for FlushFile or being written. A reader that must not wait (a frame's upload) takes
+    /// the changes up to it and the rest later. Main thread, like FlushFile.
+    std::uint64_t ReadableVersion() const;
 
     /// The atlas of the running game (filled by the scene at start-up).
     static SpriteAtlas& Main();
@@ -242,6 +247,11 @@ private:
     };
     mutable std::vector<FileBlock> fileBlocks_;
     mutable std::future<bool> fileWrite_;   ///< the last FlushFile's writes, under way
+    /// The oldest version among the changes in fileBlocks_ and among those fileWrite_ writes
+    /// (0: none); ReadableVersion is the one before the older of them.
+    mutable std::uint64_t blocksSince_ = 0, writingSince_ = 0;
+    /// Takes the result of the last FlushFile's writes (waiting for them), logging a failure.
+    void FinishWrite() const;
     static constexpr std::size_t kMaxFileBlocks = 8;
     /// Rows of level 0 round a band that averaging its levels may read (StartWholeMips).
     static constexpr int kBandMargin = 16;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -223,6 +224,35 @@ TEST(Contact, HullBuiltAgainKeepsItsPointsAndScale) {
         ps.Step(150);
         EXPECT_NEAR(block.transform().position().y, 0.5f - c.half * c.scale, 0.02f);
     }
+}
+
+// The first bodies' hulls may be made ahead on worker threads (PollInput before the first
+// step): the run is the very one a world making them itself gives. Each run on a thread of its
+// own, whose hull caches start empty.
+TEST(Contact, HullsMadeAheadGiveTheSameRun) {
+    const std::vector<Vec3> blade = {{-0.1f, -0.6f, -0.05f}, {0.1f, -0.6f, -0.05f}, {0.0f, 0.7f, 0.0f},
+                                     {-0.1f, -0.6f, 0.05f},  {0.1f, -0.6f, 0.05f},  {0.03f, 0.2f, 0.04f}};
+    const auto run = [&](bool ahead) {
+        std::vector<float> pose;
+        std::thread([&] {
+            PhysicsScene ps;
+            ps.Box("Floor", {0, 1, 0}, {10, 1, 10}, BodyType::Static);
+            auto& piece = ps.Object("Piece", {0, -2, 0}, BodyType::Dynamic);
+            piece.transform().SetEulerAngles({30, 10, 50});
+            piece.transform().SetLocalScale({1.5f, 1, 2});
+            piece.AddComponent<engine::MeshCollider>().SetPoints(blade);
+            PhysicsScene::Body(piece).SetUseGravity(true);
+            if (ahead) ps.world.PollInput(ps.scene);
+            ps.Step(90);
+            const Vec3 p = piece.transform().position();
+            const engine::Quat q = piece.transform().rotation();
+            pose = {p.x, p.y, p.z, q.w, q.x, q.y, q.z};
+        }).join();
+        return pose;
+    };
+    const std::vector<float> own = run(false);
+    EXPECT_EQ(run(true), own);
+    EXPECT_NE(own[1], -2.0f) << "it fell";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Atlas packing and the standard sprites.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -283,6 +284,43 @@ TEST(SpriteAtlas, AnImageInAFileTakesTheRoomsRowsPastItsMemory) {
     EXPECT_EQ(dropped[0], (std::pair<std::size_t, std::size_t>{0, split}));
     inFile.ReleasePixels();
     EXPECT_EQ(memory.use_count(), 1) << "released";
+}
+
+TEST(SpriteAtlas, ReadableVersionLagsOnlyWhileRowsAboveTheMainPageAreUnwritten) {
+    // The file's writes wait for `open`, so that the test sees them under way.
+    std::atomic<bool> open{false};
+    auto memory = std::make_shared<std::vector<std::uint8_t>>();
+    SpriteAtlas atlas;
+    RegisterStandardSprites(atlas);
+    atlas.Reserve(40, 96, 288);
+    atlas.Build([&](std::size_t bytes) {
+        memory->assign(bytes, 0);
+        return SpriteAtlas::ImageFile{memory, *memory,
+                                      [&](std::size_t, const std::uint8_t*, std::size_t) {
+                                          while (!open.load()) std::this_thread::yield();
+                                          return true;
+                                      },
+                                      {}};
+    });
+    ASSERT_GT(atlas.mainRow(), 0);
+    EXPECT_EQ(atlas.ReadableVersion(), atlas.version()) << "nothing to write";
+    const auto icon = SolidPixels(96, 288, 7);
+    const std::uint64_t before = atlas.version();
+    atlas.Append("a", 96, 288, icon.data());
+    EXPECT_EQ(atlas.ReadableVersion(), before) << "waiting for FlushFile";
+    atlas.FlushFile();
+    atlas.Append("b", 96, 288, icon.data());
+    EXPECT_EQ(atlas.ReadableVersion(), before) << "the first write is under way, the second not begun";
+    open.store(true);
+    atlas.SyncFile();
+    EXPECT_EQ(atlas.ReadableVersion(), atlas.version());
+
+    SpriteAtlas heap;
+    RegisterStandardSprites(heap);
+    heap.Reserve(40, 96, 288);
+    heap.Build();
+    heap.Append("a", 96, 288, icon.data());
+    EXPECT_EQ(heap.ReadableVersion(), heap.version()) << "an image in the heap has nothing to wait for";
 }
 
 TEST(SpriteAtlas, SavedAtlasLoadsBackAndDamagedBytesAreRefused) {

@@ -146,9 +146,6 @@ void DestroySurfaceless(GlContext::Impl& impl) {
 
 }  // namespace
 
-/// Mesa's own upper bound on rasteriser threads.
-constexpr int kMaxRasterThreads = 32;
-
 std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options, std::string* errorOut) {
     std::unique_ptr<GlContext> ctx(new GlContext());
     ctx->impl_ = std::make_unique<Impl>();
@@ -161,10 +158,10 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options, st
     Impl& impl = *ctx->impl_;
     std::string error;
     bool ok = false;
-    // Mesa's software rasteriser starts one thread per core; while it draws, those threads
-    // take the main thread's core too and a frame's own work waits tens of ms for a time
-    // slice. Leave it a core (unless the user chose a count; ignored by GPU drivers).
-    setenv("LP_NUM_THREADS", std::to_string(WorkerThreads(kMaxRasterThreads)).c_str(), 0);
+    // Mesa's software rasteriser starts one thread per core, which take the main thread's
+    // core too; it gets RasterThreads instead (unless the user chose a count; GPU drivers
+    // ignore it).
+    setenv("LP_NUM_THREADS", std::to_string(RasterThreads()).c_str(), 0);
     if (options.mode == GlMode::Window) {
         ok = CreateSdl(impl, options, false, error);
         ctx->backend_ = "window";

@@ -1,8 +1,8 @@
 #include "engine/render/gl/GlyphCache.h"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
+#include <cstdlib>   // calloc, free
 
 #include "engine/core/WorkerThreads.h"   // how many glyph workers
 
@@ -22,7 +22,7 @@ void GlyphCache::Release() {
     for (auto& worker : workers_) worker->Stop();
     for (Page& p : pages_) {
         if (p.texture) glDeleteTextures(1, &p.texture);
-        if (p.spare) glDeleteTextures(1, &p.spare);
+        if (p.retired) glDeleteTextures(1, &p.retired);
     }
     pages_.clear();
     glyphs_.clear();
@@ -48,8 +48,10 @@ bool GlyphCache::Place(int w, int h, int& page, int& x, int& y) {
             }
         }
         Page fresh;
-        fresh.pixels.reset(static_cast<std::uint8_t*>(std::calloc(std::size_t(kPageSize) * kPageSize, 1)));
-        assert(fresh.pixels && "out of memory for a glyph page");
+        // Zeroed as the memory comes (a fresh mapping): rows no glyph reaches are never
+        // touched, here or in uploads, and a new page costs its frame no megabyte of writes.
+        fresh.pixels.reset(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(kPageSize) * kPageSize, 1)));
+        if (!fresh.pixels) return false;
         // Named now, so draws can be set up with it; its pixels go up at the next Flush.
         glGenTextures(1, &fresh.texture);
         fresh.dirty = true;
@@ -76,7 +78,7 @@ void GlyphCache::UploadPage(const Page& page, GLuint texture, int fromRow, bool 
                         page.pixels.get() + std::size_t(fromRow) * kPageSize);
 }
 
-const std::vector<GlyphCache::Renamed>& GlyphCache::Flush(bool reuseSpare) {
+const std::vector<GlyphCache::Renamed>& GlyphCache::Flush(bool inPlace) {
     renamed_.clear();
     for (Page& p : pages_) {
         if (!p.dirty) continue;
@@ -87,21 +89,20 @@ const std::vector<GlyphCache::Renamed>& GlyphCache::Flush(bool reuseSpare) {
             p.textureTop = p.y;
             continue;
         }
-        // The page's texture is still read by queued frames. Its spare (the texture before it)
-        // needs only the rows written since it was current, glyphs being added below the
-        // shelf it had reached; a new texture costs its whole allocation.
-        GLuint next = 0;
-        if (p.spare && reuseSpare) {
-            next = p.spare;
-            UploadPage(p, next, p.spareTop, false);
-        } else {
-            if (p.spare) glDeleteTextures(1, &p.spare);
-            glGenTextures(1, &next);
-            UploadPage(p, next, 0, true);
+        // Nothing queued reads the page's texture: it takes the rows written since it was
+        // filled, glyphs being added below the shelf it had reached.
+        if (inPlace) {
+            UploadPage(p, p.texture, p.textureTop, false);
+            p.textureTop = p.y;
+            continue;
         }
+        // The page's texture is still read by queued frames: a new one takes the page.
+        if (p.retired) glDeleteTextures(1, &p.retired);
+        GLuint next = 0;
+        glGenTextures(1, &next);
+        UploadPage(p, next, 0, true);
         renamed_.push_back({p.texture, next});
-        p.spare = p.texture;
-        p.spareTop = p.textureTop;
+        p.retired = p.texture;
         p.texture = next;
         p.textureTop = p.y;
     }
@@ -188,7 +189,7 @@ std::size_t GlyphCache::BeginFrame(bool driverIdle) {
     return Collect(driverIdle);
 }
 
-std::size_t GlyphCache::Collect(bool reuseSpare) {
+std::size_t GlyphCache::Collect(bool inPlace) {
     std::size_t added = 0;
     for (auto& worker : workers_) {
         worker->TakeFinished(taken_);
@@ -203,7 +204,7 @@ std::size_t GlyphCache::Collect(bool reuseSpare) {
             ++added;
         }
     }
-    if (added) Flush(reuseSpare);
+    if (added) Flush(inPlace);
     return added;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 // Private to the renderer: glyph bitmaps rendered by SDL_ttf once per (character, face, pixel
 // size, blur) and packed into single-channel atlas pages on the GPU. New glyphs go into a CPU
-// copy of their page; Flush gives each changed page another GL texture holding the page's
+// copy of their page; Flush sends a changed page's new rows into its GL texture once the driver
+// has drawn every frame that reads it, and otherwise gives the page another texture holding its
 // filled rows, because writing into a texture that frames still queued in the driver read makes
-// the CPU wait for them (on a software rasteriser, tens of ms). The texture it replaces is kept
-// as a spare, brought up to date cheaply at a later change once the driver is done with it.
+// the CPU wait for them (on a software rasteriser, tens of ms).
 // Glyphs likely to be drawn soon can be Prefetched: a worker thread draws them, and the frame
 // that shows them only copies them. Main thread, GL current.
 #include <cstdint>
-#include <cstdlib>   // calloc, free
+#include <cstdlib>   // free
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -61,22 +61,23 @@ public:
     /// per text drawn.
     void SizesAhead(std::uint64_t text, int px, int restPx, std::vector<int>& ahead);
     /// Once per frame, before anything is drawn: puts what the worker has drawn into the pages
-    /// (telling the font library the glyphs' advances) and uploads them, reusing spares when
-    /// `driverIdle` (no frame drawn is still being drawn). Returns how many glyphs it added.
+    /// (telling the font library the glyphs' advances) and uploads them, into the pages' own
+    /// textures when `driverIdle` (no frame drawn is still being drawn). Returns how many
+    /// glyphs it added.
     std::size_t BeginFrame(bool driverIdle);
     /// Puts what the worker has drawn so far into the pages and uploads them (see Flush for
-    /// `reuseSpare`). Returns how many glyphs it added. BeginFrame does this too.
-    std::size_t Collect(bool reuseSpare);
+    /// `inPlace`). Returns how many glyphs it added. BeginFrame does this too.
+    std::size_t Collect(bool inPlace);
     /// The page's current texture (a new one after a Flush that changed the page).
     GLuint PageTexture(int page) const { return pages_[page].texture; }
     /// A page texture replaced by Flush: draws set up with `before` use `after`.
     struct Renamed { GLuint before, after; };
-    /// Uploads every page changed since the last Flush into another texture than the one
-    /// queued frames read: a new one, or the page's spare when `reuseSpare`, which only holds
-    /// before anything of the frame is drawn and once the driver has drawn every frame so far
-    /// (a software rasteriser would otherwise finish drawing what is queued first). Returns
-    /// the renames, valid until the next call; usually empty.
-    const std::vector<Renamed>& Flush(bool reuseSpare = false);
+    /// Uploads every page changed since the last Flush: its new rows into its own texture when
+    /// `inPlace`, which only holds before anything of the frame is drawn and once the driver
+    /// has drawn every frame so far (a software rasteriser would otherwise finish drawing what
+    /// is queued first), else the page into a new texture. Returns the renames, valid until
+    /// the next call; empty when `inPlace`.
+    const std::vector<Renamed>& Flush(bool inPlace = false);
     std::size_t glyphCount() const { return glyphs_.size(); }
     void Release();
 
@@ -84,14 +85,15 @@ private:
     struct Page {
         GLuint texture = 0;
         int x = 0, y = 0, shelf = 0;
-        /// kPageSize² coverage values, what the texture shows after a Flush. Zeroed by calloc,
-        /// so that the rows below the shelves filled so far take no memory.
-        std::unique_ptr<std::uint8_t[], void (*)(void*)> pixels{nullptr, std::free};
+        struct Free { void operator()(std::uint8_t* p) const { std::free(p); } };
+        /// kPageSize² coverage values (calloc'd), what the texture shows after a Flush.
+        std::unique_ptr<std::uint8_t[], Free> pixels;
         bool dirty = false;
         bool uploaded = false;   ///< `texture` has storage (false: named only)
         int textureTop = 0;      ///< `y` when `texture` was filled: rows above it are final there
-        GLuint spare = 0;        ///< the texture before `texture`, for reuse (0: none)
-        int spareTop = 0;        ///< `y` when `spare` was filled
+        /// The texture `texture` replaced, which queued frames may still read; deleted at the
+        /// next replacement (0: none).
+        GLuint retired = 0;
     };
     bool Place(int w, int h, int& page, int& x, int& y);
     /// Gives `texture` the page's rows from `fromRow` on (first its storage, when `allocate`).

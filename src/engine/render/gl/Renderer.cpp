@@ -456,15 +456,21 @@ void Renderer::BeginFrame(Scene&) {
     // is queued yet. In real time, sprites appended while frames that sample the atlas are
     // still queued wait (drawn blank for a frame or two) until the driver is done with them; a
     // new image cannot wait: every uv moved.
+    // Sprites whose rows above the main page are still being written to the atlas's file
+    // (appended this frame) wait the same way, rather than this frame waiting for the write.
     SpriteAtlas& atl = atlas();
     if (atl.version() != g.atlasVersion && atl.width() > 0) {
         const bool appendOnly = !g.atlasPages.empty() && g.atlasImageVersion == atl.imageVersion();
-        if (appendOnly && skipsUnchangedFrames() && g.FrameInFlight() && g.atlasDeferrals < Gpu::kAtlasDeferralsMax) {
+        std::uint64_t upTo = atl.version();
+        if (appendOnly && skipsUnchangedFrames() && g.atlasDeferrals < Gpu::kAtlasDeferralsMax)
+            upTo = g.FrameInFlight() ? g.atlasVersion : atl.ReadableVersion();
+        if (upTo <= g.atlasVersion) {
             ++g.atlasDeferrals;
             RequestRedraw();
         } else {
             g.atlasDeferrals = 0;
-            UploadAtlas(g, atl, stats_);
+            UploadAtlas(g, atl, stats_, upTo);
+            if (g.atlasVersion != atl.version()) RequestRedraw();
         }
     } else if (g.AtlasSending() && (!skipsUnchangedFrames() || !g.FrameInFlight())) {
         // The rest of an atlas read back whole, a piece a frame, between frames that sample it.

@@ -191,8 +191,10 @@ void InitUiGpu(Renderer::Gpu& gpu);
 /// upload, at every mip level; a sealed atlas's mip chains are released after it, and its CPU
 /// pixels too once nothing outside the textures is left (RendererUi.cpp). A sealed atlas made
 /// anew (read back whole from the cache) only gets its storage here: its sprites go up as
-/// frames draw them (UploadAtlasSprite) and in pieces between (UploadAtlasPieces).
-void UploadAtlas(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats);
+/// frames draw them (UploadAtlasSprite) and in pieces between (UploadAtlasPieces). Of an
+/// image already up, only the changes up to version `upTo` go (the rest at a later call).
+void UploadAtlas(Renderer::Gpu& gpu, class SpriteAtlas& atlas, RenderStats& stats,
+                 std::uint64_t upTo = ~std::uint64_t(0));
 /// Sends `sprite` of a sealed atlas being sent in pieces, unless it is there already.
 void UploadAtlasSprite(Renderer::Gpu& gpu, class SpriteAtlas& atlas, const struct AtlasSprite& sprite);
 /// Sends the next kAtlasPieceBytes of a sealed atlas being sent in pieces; releases its CPU

@@ -230,12 +230,14 @@ const std::uint8_t* PageOrigin(const SpriteAtlas& atl, const SpriteAtlas::Page& 
 
 /// Sends the level-0 rectangles `imageRects` of the atlas image, and what they change at every
 /// smaller level (averaged by the page's mips), to the page's texture, as far as they lie in
-/// its rows.
-void UploadRects(Renderer::Gpu& g, const SpriteAtlas& atl, AtlasPage& page, const std::vector<Rect>& imageRects) {
+/// its rows. They hold the changes up to atlas version `upTo`: the rows above the main page
+/// are waited for only when those changes are not all readable yet.
+void UploadRects(Renderer::Gpu& g, const SpriteAtlas& atl, AtlasPage& page, const std::vector<Rect>& imageRects,
+                 std::uint64_t upTo = ~std::uint64_t(0)) {
     const SpriteAtlas::Page& area = page.area;
     const std::vector<Rect> rects = SpriteAtlas::ClipTo(imageRects, area);
     if (rects.empty()) return;
-    if (area.row0 < atl.mainRow()) atl.SyncFile();
+    if (area.row0 < atl.mainRow() && atl.ReadableVersion() < std::min(upTo, atl.version())) atl.SyncFile();
     const std::uint8_t* image = PageOrigin(atl, area);
     glBindTexture(GL_TEXTURE_2D, page.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -276,7 +278,7 @@ bool SamePages(const std::vector<AtlasPage>& have, const std::vector<SpriteAtlas
 
 }  // namespace
 
-void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
+void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats, std::uint64_t upTo) {
     assert(!atl.layoutOnly() && "a layout-only atlas has no pixels to draw");
     // A new image starts again from its pages.
     if (!g.atlasPages.empty() && g.atlasImageVersion != atl.imageVersion() && atl.version() != g.atlasVersion) g.atlasWhole = false;
@@ -332,18 +334,21 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
                 UploadRects(g, atl, page, atl.SpriteRects());
             }
         }
+        upTo = atl.version();
     } else {
+        upTo = std::min(upTo, atl.version());
         std::vector<Rect> rects;
         for (const SpriteAtlas::Change& c : atl.changesSince(g.atlasVersion)) {
+            if (c.version > upTo) break;   // oldest first
             rects.push_back({c.x, c.y, c.x + c.width - 1, c.y + c.height - 1});
             ++stats.textureUploads;
         }
         if (!rects.empty())
-            for (AtlasPage& page : g.atlasPages) UploadRects(g, atl, page, rects);
+            for (AtlasPage& page : g.atlasPages) UploadRects(g, atl, page, rects, upTo);
     }
-    g.atlasVersion = atl.version();
+    g.atlasVersion = upTo;
     g.atlasImageVersion = atl.imageVersion();
-    if (atl.sealed() && !g.AtlasSending()) ReleaseSealedAtlas(g, atl);
+    if (atl.sealed() && upTo == atl.version() && !g.AtlasSending()) ReleaseSealedAtlas(g, atl);
 }
 
 void UploadWholeAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
