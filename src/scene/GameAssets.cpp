@@ -17,10 +17,13 @@ engine::AudioClipPtr GameAssets::Sound(const char* name) const { return sounds ?
 
 void GameAssets::LateUpdate() {
     if (!wheels) return;
-    // Up with this frame, though a wheel queued behind the current one is not drawn yet: the
-    // frame it comes forward in then has only its meshes to send.
-    if (engine::TexturePtr face = wheels->FillPendingFace())
-        if (auto* renderer = scene().GetSystem<engine::RenderSystem>()) renderer->Preload(face);
+    auto* renderer = scene().GetSystem<engine::RenderSystem>();
+    const engine::TexturePtr face = wheels->FillPendingFace();
+    if (!renderer || !renderer->drawsFrames()) return;
+    facePreloads_.Filled(face);
+    // Up ahead, though a wheel queued behind the current one is not drawn yet: the frame it
+    // comes forward in then has only its meshes to send.
+    if (const engine::TexturePtr next = facePreloads_.Next(renderer->framesDrawn())) renderer->Preload(next);
 }
 
 engine::Result<void> GameAssets::Load(const std::filesystem::path& assets) {

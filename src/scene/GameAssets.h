@@ -10,6 +10,7 @@
 #include "engine/core/Pool.h"
 #include "engine/storage/ArtCache.h"
 #include "engine/storage/Result.h"
+#include "scene/FacePreloads.h"
 #include "scene/Hud.h"         // Screens
 #include "scene/SceneData.h"
 #include "scene/art/AppleArt.h"
@@ -42,13 +43,16 @@ public:
     engine::Result<void> Load(const std::filesystem::path& assets);
     /// A sound by name (nullptr for an unknown one).
     engine::AudioClipPtr Sound(const char* name) const;
-    /// Fills one deferred wheel face a frame (WheelArtLibrary::SetDeferFaces) and has it
-    /// uploaded with the frame: after the frame's updates and routines, where wheels are
-    /// spawned, and before it is drawn.
+    /// Fills one deferred wheel face a frame (WheelArtLibrary::SetDeferFaces): after the
+    /// frame's updates and routines, where wheels are spawned, and before it is drawn. Filled
+    /// faces go to the GPU ahead of their wheels as FacePreloads paces them.
     void LateUpdate() override;
 
     /// The assets of a scene built by BuildGame, or nullptr.
     static GameAssets* Of(const engine::Scene& scene);
+
+private:
+    FacePreloads facePreloads_;
 };
 
 }  // namespace scene

@@ -80,28 +80,78 @@ constexpr float kColumnCut = 2.4f;
 /// World depth of the title's sparkle: in front of the wheels, so nothing hides it.
 constexpr float kSparkleDepth = 10.0f;
 
+/// Asks the renderer to draw ahead the glyphs of `text` as `label` prints them.
+void PrefetchLabelText(const engine::Label& label, const std::string& text) {
+    engine::PrefetchText((label.bold() ? "[b]" : "") + text, label.fontSize(), label.shadow());
+}
+
+/// Asks for every label under `root` as it reads now, with every digit where it shows a number.
+void PrefetchLabelsUnder(engine::Transform& root) {
+    if (const auto* label = root.gameObject().GetComponent<engine::Label>(); label && !label->text().empty()) {
+        const std::string& text = label->text();
+        const bool number = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        PrefetchLabelText(*label, number ? text + "0123456789" : text);
+    }
+    for (std::size_t i = 0; i < root.childCount(); ++i) PrefetchLabelsUnder(root.GetChild(i));
+}
+
 /// Asks the renderer to draw ahead the glyphs a run's first frame and its continue offer show:
 /// every label of the HUD and of the continue panel as it reads now (with every digit, where it
-/// shows a number) and the stage, level and boss labels a run starts with. The end and boss
-/// panels are left to their first frame: their large digits would hold a glyph page all the
-/// while the menu idles.
+/// shows a number) and the stage, level and boss labels a run starts with. The screens that end
+/// a run or a boss turn wait for PrefetchEndTexts.
 void PrefetchRunTexts(const Hud& hud) {
-    const auto ask = [](const engine::Label& label, const std::string& text) {
-        engine::PrefetchText((label.bold() ? "[b]" : "") + text, label.fontSize(), label.shadow());
-    };
-    const std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
-        if (const auto* label = t.gameObject().GetComponent<engine::Label>(); label && !label->text().empty()) {
-            const std::string& text = label->text();
-            const bool number = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-            ask(*label, number ? text + "0123456789" : text);
-        }
-        for (std::size_t i = 0; i < t.childCount(); ++i) visit(t.GetChild(i));
-    };
     for (engine::GameObject* panel : {hud.pnlGamePlayUi, hud.pnlContinue})
-        if (panel) visit(panel->transform());
+        if (panel) PrefetchLabelsUnder(panel->transform());
     if (hud.txtStage)
-        for (const char* term : {"Stage", "Level", "Boss"}) ask(*hud.txtStage, engine::Localization::Get(term) + " :0123456789");
+        for (const char* term : {"Stage", "Level", "Boss"})
+            PrefetchLabelText(*hud.txtStage, engine::Localization::Get(term) + " :0123456789");
 }
+
+/// Once a session, when a run has been under way for `delaySeconds` of real time, asks the
+/// renderer to draw ahead the glyphs of the screens that end a run or a boss turn: the end and
+/// boss panels (with the words and digits their numbers are shown with) and the boss banners.
+/// Their first frames then only copy them. Not at start-up: their large digits would hold a
+/// glyph page all the while the menu idles; nor in the run's first frames, busy enough already.
+/// Real-time frames only (see Update).
+class PrefetchEndTexts : public engine::Component {
+public:
+    static constexpr float kDelaySeconds = 1.0f;
+    engine::GameObject* runPanel = nullptr;
+    engine::GameObject* endPanel = nullptr;
+    engine::GameObject* bossPanel = nullptr;
+    engine::Label* stageEnd = nullptr;   ///< "Stage 12" or "Level 3"
+    engine::Label* scoreEnd = nullptr;
+    engine::Label* coinsWon = nullptr;   ///< "You got 50"
+    engine::Label* coinsTimes = nullptr;   ///< "X3 Coins"
+    std::vector<engine::Label*> banners;   ///< shown as they read
+
+    void Update() override {
+        if (done_ || !runPanel || !runPanel->activeInHierarchy()) return;
+        // Only where frames are paced in real time: glyphs drawn ahead land elsewhere in the
+        // glyph pages, and fixed-step runs keep the glyph order they have always had, so that
+        // their pictures stay comparable byte for byte.
+        const auto* renderer = scene().GetSystem<engine::RenderSystem>();
+        if (!renderer || !renderer->skipsUnchangedFrames()) return;
+        open_ += time().unscaledDeltaTime();
+        if (open_ < kDelaySeconds) return;
+        done_ = true;
+        using engine::Localization;
+        for (engine::GameObject* panel : {endPanel, bossPanel})
+            if (panel) PrefetchLabelsUnder(panel->transform());
+        if (stageEnd)
+            for (const char* term : {"Stage", "Level"}) PrefetchLabelText(*stageEnd, Localization::Get(term) + " 0123456789");
+        if (scoreEnd) PrefetchLabelText(*scoreEnd, "0123456789");
+        if (coinsWon) PrefetchLabelText(*coinsWon, Localization::Get("You got") + " 0123456789");
+        if (coinsTimes) PrefetchLabelText(*coinsTimes, "X0123456789 " + Localization::Get("Coins"));
+
+        for (const engine::Label* banner : banners)
+            if (banner && !banner->text().empty()) PrefetchLabelText(*banner, banner->text());
+    }
+
+private:
+    float open_ = 0;
+    bool done_ = false;
+};
 
 /// Tints the bottom of the background wine during boss turns.
 class Backdrop : public engine::Component {
@@ -478,7 +528,20 @@ bool BuildGame(engine::Scene& scene, const engine::AppOptions& options) {
     menu.TxtStageEndGame_ = hud.txtStageEndGame;
     menu.TxtScoreEndGame_ = hud.txtScoreEndGame;
     menu.Coin_ = hud.txtCoins;
-    if (options.video != engine::VideoMode::Headless) PrefetchRunTexts(hud);
+    if (options.video != engine::VideoMode::Headless) {
+        PrefetchRunTexts(hud);
+        auto& endTexts = scene.CreateObject("PrefetchEndTexts").AddComponent<PrefetchEndTexts>();
+        endTexts.runPanel = hud.pnlGamePlayUi;
+        endTexts.endPanel = hud.pnlEndGame;
+        endTexts.bossPanel = hud.pnlBossDF;
+        endTexts.stageEnd = hud.txtStageEndGame;
+        endTexts.scoreEnd = hud.txtScoreEndGame;
+        endTexts.coinsWon = hud.txtCoinUGet;
+        endTexts.coinsTimes = hud.txtXCoin;
+        if (hud.bannerLetters) endTexts.banners.push_back(hud.bannerLetters->gameObject().GetComponent<engine::Label>());
+        for (engine::TweenPosition* intro : hud.introTexts)
+            if (intro) endTexts.banners.push_back(intro->gameObject().GetComponent<engine::Label>());
+    }
     // The shop builds its cells now, so the knife bars show the chosen knife from the first run.
     auto builtShop = BuildShopPanel(scene, hud, assetsHolder, g, menu);
     if (!builtShop) {

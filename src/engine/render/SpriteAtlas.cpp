@@ -120,21 +120,22 @@ void SpriteAtlas::StartWholeMips() {
     if (layoutOnly_ || mainRow_ == 0 || sealedView_.empty()) return;
     const std::size_t row = std::size_t(width_) * 4;
     wholeMips_ = std::async(std::launch::async, [image = sealedView_, keep = sealedOwner_, drop = drop_, w = width_,
-                                                 h = height_, top = mainRow_, row, rects = SpriteRects()] {
+                                                 h = height_, row, rects = SpriteRects()] {
         LowerThreadPriority();   // needed only when a screen of knife icons opens
         AtlasMips chain;
         chain.Reset(w, h);
-        // The room's rows come into memory as they are read; all but those round the band just
-        // averaged go again every few bands (letting pages go interrupts every thread).
+        // Rows come into memory as they are read (the pages' are in their textures already);
+        // all but those round the band just averaged go again every few bands (letting pages
+        // go interrupts every thread).
         int last = -1000000;
         chain.Update(image.data(), rects, [&](int level, const AtlasMips::Rect& r, const std::uint8_t*, int) {
             if (level != 1 || !drop || std::abs(2 * r.y0 - last) < kDropRows) return;
             last = 2 * r.y0;
-            const int before = std::clamp(2 * r.y0 - kBandMargin, 0, top), after = std::clamp(2 * r.y1 + 2 + kBandMargin, 0, top);
+            const int before = std::clamp(2 * r.y0 - kBandMargin, 0, h), after = std::clamp(2 * r.y1 + 2 + kBandMargin, 0, h);
             drop(0, std::size_t(before) * row);
-            drop(std::size_t(after) * row, std::size_t(top - after) * row);
+            drop(std::size_t(after) * row, std::size_t(h - after) * row);
         });
-        if (drop) drop(0, std::size_t(top) * row);
+        if (drop) drop(0, std::size_t(h) * row);
         return chain;
     });
 }

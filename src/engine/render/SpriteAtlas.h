@@ -146,7 +146,7 @@ public:
     std::vector<AtlasMips> TakeMips();
     /// The small mip levels of the whole image of a sealed atlas whose image is read back or
     /// made in place and has a room above its pages, which a worker averages once it is
-    /// sealed (reading the room's rows and letting them go again), so that a texture of the
+    /// sealed (reading its rows and letting them go again), so that a texture of the
     /// whole image made later only copies; waits for it. No levels when there are none.
     AtlasMips TakeWholeMips();
 

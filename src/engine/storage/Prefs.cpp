@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 #include <utility>
 #include <unordered_map>
 
@@ -363,6 +364,20 @@ bool LoadReadable(const fs::path& path, ValueMap& out) {
     return false;
 }
 
+// The first commit after an existing file is opened creates its write-ahead log, and SQLite
+// syncs the log's header and the folder it is created in: milliseconds under disk load, which
+// would fall inside whichever frame first sets a value (a run's first). This commits one
+// harmless change (the schema version, rewritten unchanged) through a connection of its own, so
+// that the log stands ready before the game writes. It holds no lock of the store's: the game's
+// own commits wait for it through the busy timeout, and a failure changes nothing (the next
+// commit starts the log itself).
+void StartLog(const fs::path& path) {
+    Connection conn;
+    if (conn.Open(path, false).failure != Failure::None) return;
+    Exec(conn.db(), "PRAGMA synchronous = NORMAL", "cannot set synchronous mode");
+    Exec(conn.db(), ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str(), "cannot start the log");
+}
+
 struct Store {
     std::mutex mutex;
     ValueMap values;
@@ -377,6 +392,13 @@ struct Store {
     // The latest attempt to write failed; the player has not been told of this failure yet.
     bool failing = false;
     bool notice = false;
+    // Starts the write-ahead log of a file just opened (StartLog), off the caller's thread.
+    std::thread logStarter;
+
+    ~Store() { JoinLogStarter(); }
+    void JoinLogStarter() {
+        if (logStarter.joinable()) logStarter.join();
+    }
 
     bool IsOpenLocked() const { return conn.db() != nullptr; }
 
@@ -545,6 +567,7 @@ Store& TheStore() {
 
 // Closes the current file (after a last attempt at what is still pending) and forgets every value.
 void CloseAndClear(Store& s) {
+    s.JoinLogStarter();
     if (s.FlushLocked() && s.IsOpenLocked())
         sqlite3_wal_checkpoint_v2(s.conn.db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     s.CloseLocked();
@@ -565,6 +588,7 @@ bool Prefs::Open(const fs::path& path) {
     const Problem p = OpenExisting(s.conn, path, loaded);
     if (p.failure == Failure::None) {
         s.values = std::move(loaded);
+        s.logStarter = std::thread([path] { StartLog(path); });
         return true;
     }
     s.conn.Close();

@@ -1,10 +1,15 @@
 // Offscreen frames of the demo scene and small scenes, read back and checked pixel by pixel.
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <thread>
+
+#include <stdlib.h>     // mkstemp
+#include <sys/mman.h>   // the atlas image in a mapped file
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +50,42 @@ int CountPixels(const RgbaImage& image, glm::ivec2 centre, glm::ivec2 half, bool
             if (pred(&image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4])) ++n;
     return n;
 }
+
+// Room for tall icons above a main page whose sprites are gradients (so that every mip level
+// differs from one colour).
+void AddRampsAndRoom(SpriteAtlas& atlas) {
+    for (int i = 0; i < 3; ++i)
+        atlas.Add("ramp" + std::to_string(i), 60 + 20 * i, 50, [i](std::uint8_t* px, int w, int h) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    std::uint8_t* p = px + (std::size_t(y) * w + x) * 4;
+                    p[0] = std::uint8_t(x * 255 / (w - 1)), p[1] = std::uint8_t(y * 255 / (h - 1)), p[2] = std::uint8_t(80 * i);
+                    p[3] = 255;
+                }
+        });
+    atlas.Reserve(24, 96, 288);
+}
+
+// The ramps of AddRampsAndRoom at several sizes, and once `icon` is set the sprite "icon" too.
+struct Ramps : IUiProvider {
+    bool icon = false;
+    void BuildUi(UiDrawList& out) override {
+        // Magnified, near full size, and small enough to sample the smallest level that the
+        // atlas's height lets the page match (16 rows: level 4).
+        const float sizes[] = {180, 70, 24, 12, 9};
+        for (int i = 0; i < 5; ++i) {
+            UiQuad& q = out.AddQuad();
+            q.sprite = "ramp" + std::to_string(i % 3);
+            q.rect = {{-250.0f + 110.0f * i, 300}, {sizes[i], sizes[i] * 0.8f}};
+            q.rotationDegrees = 17.0f * i;
+        }
+        if (icon) {
+            UiQuad& q = out.AddQuad();
+            q.sprite = "icon";
+            q.rect = {{0, -250}, {96, 288}};
+        }
+    }
+};
 
 TEST(Renderer, DemoSceneLooksRight) {
     GlContext* ctx = rendertest::Context();
@@ -530,40 +571,11 @@ TEST(Renderer, AnAtlasReadBackWholeGoesUpAsFramesDrawItAndInPiecesBetween) {
 TEST(Renderer, TheAtlasTexturesHoldItsPagesUntilAFrameDrawsFromTheReservedRoom) {
     GlContext* ctx = rendertest::Context();
     ASSERT_NE(ctx, nullptr);
-    // Room for tall icons above a main page whose sprites are gradients (so that every mip
-    // level differs from one colour).
     SpriteAtlas atlas;
-    for (int i = 0; i < 3; ++i)
-        atlas.Add("ramp" + std::to_string(i), 60 + 20 * i, 50, [i](std::uint8_t* px, int w, int h) {
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    std::uint8_t* p = px + (std::size_t(y) * w + x) * 4;
-                    p[0] = std::uint8_t(x * 255 / (w - 1)), p[1] = std::uint8_t(y * 255 / (h - 1)), p[2] = std::uint8_t(80 * i);
-                    p[3] = 255;
-                }
-        });
-    atlas.Reserve(24, 96, 288);
+    AddRampsAndRoom(atlas);
     atlas.Build();
     ASSERT_GT(atlas.mainRow(), 0);
-    struct Ramps : IUiProvider {
-        bool icon = false;
-        void BuildUi(UiDrawList& out) override {
-            // Magnified, near full size, and small enough to sample the smallest level that
-            // the atlas's height lets the page match (16 rows: level 4).
-            const float sizes[] = {180, 70, 24, 12, 9};
-            for (int i = 0; i < 5; ++i) {
-                UiQuad& q = out.AddQuad();
-                q.sprite = "ramp" + std::to_string(i % 3);
-                q.rect = {{-250.0f + 110.0f * i, 300}, {sizes[i], sizes[i] * 0.8f}};
-                q.rotationDegrees = 17.0f * i;
-            }
-            if (icon) {
-                UiQuad& q = out.AddQuad();
-                q.sprite = "icon";
-                q.rect = {{0, -250}, {96, 288}};
-            }
-        }
-    } ui;
+    Ramps ui;
     Scene scene;
     auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
     renderer.SetAtlas(atlas);
@@ -594,6 +606,78 @@ TEST(Renderer, TheAtlasTexturesHoldItsPagesUntilAFrameDrawsFromTheReservedRoom) 
     EXPECT_LE(most, 1) << "the main page's texture samples as the whole image does, at every level drawn";
     EXPECT_LT(differing, compared / 1000);
     renderer.RemoveUiProvider(&ui);
+}
+
+TEST(Renderer, AnAtlasMadeInItsFileLetsTheRowsInItsTexturesLeaveMemory) {
+    GlContext* ctx = rendertest::Context();
+    ASSERT_NE(ctx, nullptr);
+    // The image in a real file mapped shared, as the art cache stages it: a page let go is read
+    // back from the file when touched.
+    char path[] = "/tmp/wg-atlas-file-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::unlink(path);
+    std::uint8_t* map = nullptr;
+    std::size_t mapped = 0;
+    const auto inFile = [&](std::size_t bytes) -> std::optional<SpriteAtlas::ImageFile> {
+        if (::ftruncate(fd, off_t(bytes)) != 0) return std::nullopt;
+        void* base = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (base == MAP_FAILED) return std::nullopt;
+        map = static_cast<std::uint8_t*>(base);
+        mapped = bytes;
+        std::shared_ptr<void> owner(base, [bytes](void* p) { ::munmap(p, bytes); });
+        return SpriteAtlas::ImageFile{
+            owner, {map, bytes},
+            [&](std::size_t at, const std::uint8_t* data, std::size_t size) { return ::pwrite(fd, data, size, off_t(at)) == ssize_t(size); },
+            [&](std::size_t at, std::size_t size) { ::madvise(map + at, size, MADV_DONTNEED); }};
+    };
+    // Resident bytes of the mapping, from the process's own page tables.
+    const auto resident = [&] {
+        std::ifstream smaps("/proc/self/smaps");
+        char start[32];
+        std::snprintf(start, sizeof start, "%lx-", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(map)));
+        bool in = false;
+        for (std::string line; std::getline(smaps, line);) {
+            if (line.rfind(start, 0) == 0) in = true;
+            else if (in && line.rfind("Rss:", 0) == 0) return std::stoul(line.substr(4)) * 1024;
+        }
+        return std::size_t(-1);
+    };
+    const auto draw = [&](SpriteAtlas& atlas, std::vector<std::size_t>* rss) {
+        AddRampsAndRoom(atlas);
+        atlas.Build(rss ? SpriteAtlas::ImageFileMaker(inFile) : SpriteAtlas::ImageFileMaker());
+        Scene scene;
+        auto& renderer = scene.AddSystem(std::make_unique<Renderer>(*ctx));
+        renderer.SetAtlas(atlas);
+        Ramps ui;
+        renderer.AddUiProvider(&ui);
+        std::vector<RgbaImage> frames;
+        const auto frame = [&] {
+            scene.RunFrame(1.0 / 60);
+            frames.push_back(renderer.ReadFrame());
+            if (rss) rss->push_back(resident());
+        };
+        frame();
+        frame();
+        // An icon in the room, then a frame that draws it: a texture of the whole image.
+        atlas.Append("icon", 96, 288, std::vector<std::uint8_t>(96 * 288 * 4, 255).data());
+        atlas.FlushFile();
+        ui.icon = true;
+        frame();
+        frame();
+        renderer.RemoveUiProvider(&ui);
+        return frames;
+    };
+    SpriteAtlas heap, filed;
+    const std::vector<RgbaImage> want = draw(heap, nullptr);
+    std::vector<std::size_t> rss;
+    const std::vector<RgbaImage> got = draw(filed, &rss);
+    ASSERT_GT(mapped, 0u);
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(got[i].pixels == want[i].pixels) << "frame " << i;
+    // The frame after an upload lets what it read go; the main page was written through memory.
+    EXPECT_EQ(rss[1], 0u) << "the main page's rows, once in its texture";
+    EXPECT_EQ(rss[3], 0u) << "every row, once in the whole image's texture";
+    ::close(fd);
 }
 
 TEST(Renderer, MultisamplingByDefaultIsOffOnSoftwareRasterisers) {

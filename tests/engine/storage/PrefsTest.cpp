@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>     // builds the file a killed first start leaves
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -158,6 +159,35 @@ TEST_F(PrefsFile, DeleteKeyAndDeleteAllPersist) {
     Reopen();
     ASSERT_EQ(Prefs::Entries().size(), 1u);
     EXPECT_EQ(Prefs::GetInt("after"), 1);
+}
+
+// Reopening a store starts its write-ahead log in the background, so that the game's first
+// write does not create it (and sync its header and folder) in the middle of a frame. The log
+// starts without changing what the store holds, and the game's writes right after opening (while
+// it starts) land as always.
+TEST_F(PrefsFile, ReopenedStoreStartsItsLogBeforeTheFirstWrite) {
+    ASSERT_TRUE(Prefs::Open(file()));
+    Prefs::SetInt("Coin", 7);
+    Prefs::Close();
+    const fs::path log = fs::path(file().string() + "-wal");
+    ASSERT_FALSE(fs::exists(log)) << "closing checkpoints and removes the log";
+
+    ASSERT_TRUE(Prefs::Open(file()));
+    Prefs::SetInt("Coin", 8);   // may meet the log starting: waits for it, loses nothing
+    Reopen();
+    // Reading the store leaves an empty log file; a started one holds a header and a commit.
+    const auto started = [&] {
+        std::error_code ec;
+        return fs::file_size(log, ec) > 0 && !ec;
+    };
+    for (int i = 0; i < 500 && !started(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(started()) << "no write yet, and the log stands ready";
+    ASSERT_EQ(Prefs::Entries().size(), 1u);
+    EXPECT_EQ(Prefs::GetInt("Coin"), 8);
+    Prefs::SetString("payName", "VIP");
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("Coin"), 8);
+    EXPECT_EQ(Prefs::GetString("payName"), "VIP");
 }
 
 TEST_F(PrefsFile, InMemoryUntilOpenedAndOpenLoadsOnlyTheFile) {

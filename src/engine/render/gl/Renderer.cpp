@@ -171,6 +171,10 @@ GLuint BuildProgram(const char* vs, const char* fs) {
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
+    // Detached, the deleted shaders (and what the driver keeps of their compilation) go now
+    // rather than with the program.
+    glDetachShader(p, v);
+    glDetachShader(p, f);
     glDeleteShader(v);
     glDeleteShader(f);
     GLint ok = 0;
@@ -476,12 +480,6 @@ void Renderer::BeginFrame(Scene&) {
         // The rest of an atlas read back whole, a piece a frame, between frames that sample it.
         UploadAtlasPieces(g, atl, stats_);
     }
-    // What the last frame's uploads read of the rows above the main page may leave memory.
-    for (Gpu::AtlasPage& page : g.atlasPages)
-        if (page.rowsRead) {
-            page.rowsRead = false;
-            atl.ReleaseRows(page.area.row0, std::min(atl.mainRow(), page.area.row0 + page.area.rows));
-        }
     const glm::ivec2 size = drawableSize();
     if (options_.msaaSamples == kMsaaAuto) {
         options_.msaaSamples = AutoMsaaSamples(context_.rendererName());
@@ -542,6 +540,8 @@ void Renderer::BeginFrame(Scene&) {
 
 void Renderer::EndFrame(Scene&) {
     Gpu& g = *gpu_;
+    // Once a frame at most: letting pages go interrupts every thread of the process.
+    if (std::exchange(g.atlasRowsRead, false)) atlas().ReleaseRows(0, atlas().height());
     const glm::ivec2 size = drawableSize();
     if (g.msaaSamples) {
         while (glGetError() != GL_NO_ERROR) {}

@@ -109,7 +109,6 @@ struct Renderer::Gpu {
         /// Every kept mip level is in the texture whole and final (a sealed atlas's complete
         /// chain): sprites sent later send only the levels made per change.
         bool keptSent = false;
-        bool rowsRead = false;   ///< rows above the atlas's main page were read for it this frame
     };
     /// The atlas's textures. Until a frame draws a sprite on none of the atlas's pages, they
     /// are its pages (SpriteAtlas::pages(): the main page and the band of the icons in use), a
@@ -145,6 +144,9 @@ struct Renderer::Gpu {
     /// padding is opaque white, 0 when not, -1 not yet looked at; valid for atlasSolidVersion.
     std::vector<std::int8_t> atlasSolid;
     std::uint64_t atlasSolidVersion = 0;
+    /// Rows of the atlas image were read this frame (uploads, SolidWhite): an image that lives
+    /// in a file lets them leave memory at the frame's end (they are in the textures now).
+    bool atlasRowsRead = false;
     GlyphCache glyphs;
     std::vector<int> uiSizesAhead;   ///< GlyphCache::SizesAhead's answer for the text being drawn (reused)
     /// How long the first frame may wait for the glyph worker, seconds of real time.

@@ -148,6 +148,7 @@ bool SolidWhite(Renderer::Gpu& g, const SpriteAtlas& atl, const AtlasSprite& spr
         const int y1 = std::min(atl.height(), sprite.y + sprite.height + kPad);
         // An atlas whose image is not (or no longer) held on the CPU has nothing to look at.
         solid = atl.pixels().size() >= std::size_t(atl.width()) * atl.height() * 4 ? 1 : 0;
+        g.atlasRowsRead |= solid == 1;
         for (int y = y0; y < y1 && solid; ++y) {
             const std::uint8_t* row = atl.pixels().data() + (std::size_t(y) * atl.width() + x0) * 4;
             solid = std::all_of(row, row + std::size_t(x1 - x0) * 4, [](std::uint8_t b) { return b == 255; });
@@ -231,7 +232,7 @@ const std::uint8_t* PageOrigin(const SpriteAtlas& atl, const SpriteAtlas::Page& 
 /// smaller level (averaged by the page's mips), to the page's texture, as far as they lie in
 /// its rows. They hold the changes up to atlas version `upTo`: the rows above the main page
 /// are waited for only when those changes are not all readable yet.
-void UploadRects(const SpriteAtlas& atl, AtlasPage& page, const std::vector<Rect>& imageRects,
+void UploadRects(Renderer::Gpu& g, const SpriteAtlas& atl, AtlasPage& page, const std::vector<Rect>& imageRects,
                  std::uint64_t upTo = ~std::uint64_t(0)) {
     const SpriteAtlas::Page& area = page.area;
     const std::vector<Rect> rects = SpriteAtlas::ClipTo(imageRects, area);
@@ -246,9 +247,7 @@ void UploadRects(const SpriteAtlas& atl, AtlasPage& page, const std::vector<Rect
                         image + (std::size_t(r.y0) * atl.width() + r.x0) * 4);
     page.mips.Update(image, rects, UploadLevel, atl.width(), !page.keptSent);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    // The rows above the main page were read for this texture alone: they may leave memory
-    // (once a frame: letting pages go interrupts every thread of the process).
-    if (area.row0 < atl.mainRow()) page.rowsRead = true;
+    g.atlasRowsRead = true;
 }
 
 /// Once a sealed atlas is all in the textures, nothing changes any more; once the texture holds
@@ -332,7 +331,7 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats, std::ui
                 }
                 page.pieceNext = 0;
             } else {
-                UploadRects(atl, page, atl.SpriteRects());
+                UploadRects(g, atl, page, atl.SpriteRects());
             }
         }
         upTo = atl.version();
@@ -345,7 +344,7 @@ void UploadAtlas(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats, std::ui
             ++stats.textureUploads;
         }
         if (!rects.empty())
-            for (AtlasPage& page : g.atlasPages) UploadRects(atl, page, rects, upTo);
+            for (AtlasPage& page : g.atlasPages) UploadRects(g, atl, page, rects, upTo);
     }
     g.atlasVersion = upTo;
     g.atlasImageVersion = atl.imageVersion();
@@ -366,7 +365,7 @@ void UploadAtlasSprite(Renderer::Gpu& g, SpriteAtlas& atl, const AtlasSprite& sp
     std::uint8_t& sent = page.uploaded[std::size_t(&sprite - atl.sprites().data())];
     if (sent) return;
     sent = 1;
-    UploadRects(atl, page, {SpriteAtlas::PaddedRect(sprite)});
+    UploadRects(g, atl, page, {SpriteAtlas::PaddedRect(sprite)});
 }
 
 void UploadAtlasPieces(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
@@ -385,7 +384,7 @@ void UploadAtlasPieces(Renderer::Gpu& g, SpriteAtlas& atl, RenderStats& stats) {
         }
         if (!rects.empty()) {
             AtlasMips::MergeTouching(rects);
-            UploadRects(atl, page, rects);
+            UploadRects(g, atl, page, rects);
             ++stats.textureUploads;
         }
         if (page.pieceNext >= sprites.size()) {
