@@ -78,6 +78,7 @@ void RenderSystem::RunSequence(Scene& scene) {
     redrawRequested_ = false;
     haveSignature_ = true;
     lastSignature_ = signature;
+    WillDraw(providerList_, immediate);
     BeginFrame(scene);
     DrawWorld(scene);
     DrawUi(providerList_);

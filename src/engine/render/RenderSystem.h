@@ -140,6 +140,9 @@ protected:
     struct Picture {
         TexturePtr image;
     };
+    /// Called with the frame's UI lists once they are built, before BeginFrame: work the
+    /// frame will need that takes no GL can start here.
+    virtual void WillDraw(const UiDrawList& /*provided*/, const UiDrawList& /*immediate*/) {}
     virtual void BeginFrame(Scene&) {}
     virtual void DrawWorld(Scene&) {}
     virtual void DrawUi(const UiDrawList&) {}

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -186,10 +188,16 @@ SandboxConfig SandboxConfig::Parse(std::string_view text, std::string_view sourc
 SandboxConfig SandboxConfig::Load(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SandboxConfigError(fmt::format("{}: cannot be read", path.string()));
-    // One byte past the bound is enough for Parse to refuse a file that is too large.
-    std::string text(engine::JsonLimits{}.maxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    // One byte past the bound is enough for Parse to refuse a file that is too large. Read a
+    // piece at a time: a buffer of the bound's size, zeroed, would cost more than the file.
+    const std::size_t most = engine::JsonLimits{}.maxBytes + 1;
+    std::string text;
+    std::array<char, 16 * 1024> piece;
+    while (text.size() < most) {
+        in.read(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), most - text.size())));
+        text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+        if (!in) break;
+    }
     return Parse(text, path.string());
 }
 

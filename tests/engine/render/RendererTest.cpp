@@ -735,10 +735,12 @@ TEST(Renderer, APictureWhosePixelsChangeIsUploadedAgain) {
 
 // A renderer whose GL objects another thread makes (as the app's shader warm-up does) waits for
 // that thread once, at its first frame, and then draws what one made on this thread draws; had
-// the other thread never taken the context, it prepares itself.
+// the other thread never taken the context, it prepares itself. Its first frame's glyphs are
+// drawn by the glyph workers meanwhile, not by the thread that draws it.
 TEST(Renderer, APreparedElsewhereRendererWaitsAtItsFirstFrameAndDrawsTheSame) {
     GlContext* ctx = rendertest::Context();
     ASSERT_NE(ctx, nullptr);
+    int firstFrameRasterized = -1;
     const auto draw = [&](std::unique_ptr<Renderer> made) {
         Scene scene;
         auto& renderer = scene.AddSystem(std::move(made));
@@ -746,13 +748,17 @@ TEST(Renderer, APreparedElsewhereRendererWaitsAtItsFirstFrameAndDrawsTheSame) {
         demo::DemoUi ui;
         renderer.AddUiProvider(&ui);
         demo::Build(scene);
-        for (int i = 0; i < 3; ++i) scene.RunFrame(1.0 / 60);
+        for (int i = 0; i < 3; ++i) {
+            scene.RunFrame(1.0 / 60);
+            if (i == 0) firstFrameRasterized = renderer.stats().glyphsRasterized;
+        }
         RgbaImage image = renderer.ReadFrame();
         renderer.RemoveUiProvider(&ui);
         return image;
     };
     const RgbaImage expected = draw(std::make_unique<Renderer>(*ctx));
     ASSERT_FALSE(expected.pixels.empty());
+    EXPECT_GT(firstFrameRasterized, 0);
 
     for (const bool otherThreadPrepares : {true, false}) {
         SCOPED_TRACE(otherThreadPrepares ? "prepared on another thread" : "never prepared elsewhere");
@@ -774,6 +780,7 @@ TEST(Renderer, APreparedElsewhereRendererWaitsAtItsFirstFrameAndDrawsTheSame) {
         }
         const RgbaImage image = draw(std::move(renderer));
         EXPECT_EQ(waits, 1);
+        EXPECT_EQ(firstFrameRasterized, 0);
         ASSERT_EQ(image.pixels.size(), expected.pixels.size());
         // The demo's particles and toast differ a little from one scene to the next (about 0.1 %
         // of the bytes); a renderer that drew without its programs would differ nearly everywhere.

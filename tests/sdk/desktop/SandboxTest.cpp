@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>   // getpid, for a file name of this test's own
+
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "sdk/PivraClientFactory.h"
@@ -9,6 +15,7 @@
 #include "sdk/api/SdkProxy.h"
 #include "sdk/desktop/Sandbox.h"
 #include "sdk/desktop/SandboxConfig.h"
+#include "engine/storage/Json.h"   // the size bound
 
 using namespace Pivra;
 using namespace Pivra::Desktop;
@@ -118,6 +125,28 @@ TEST(SandboxConfig, BadFilesGiveClearErrors) {
         }
     }
     EXPECT_THROW(SandboxConfig::Load("/nonexistent/sdk-sandbox.json"), SandboxConfigError);
+}
+
+// A file is read whole however many pieces it takes, up to the JSON size bound and no further:
+// padded with spaces past the reader's pieces it loads as the asset does; one byte over the
+// bound is refused.
+TEST(SandboxConfig, FilesAreReadUpToTheSizeBound) {
+    std::ifstream asset(std::string(WG_ASSETS_DIR) + "/sdk-sandbox.json", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(asset)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    const std::size_t bound = engine::JsonLimits{}.maxBytes;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("wg-sandbox-size-" + std::to_string(::getpid()) + ".json");
+    struct Case { std::size_t size; bool loads; };
+    for (const Case c : {Case{40 * 1024 + 1, true}, Case{bound, true}, Case{bound + 1, false}}) {
+        SCOPED_TRACE(c.size);
+        std::string padded = text;
+        padded.resize(c.size, ' ');
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << padded;
+        if (c.loads) EXPECT_EQ(SandboxConfig::Load(file).packageName, AssetConfig().packageName);
+        else EXPECT_THROW(SandboxConfig::Load(file), SandboxConfigError);
+    }
+    std::filesystem::remove(file);
 }
 
 TEST_F(SandboxClients, PaymentsAnswerAsConfiguredOnTheWorkerThread) {

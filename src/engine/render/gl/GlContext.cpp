@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/core/WorkerThreads.h"
 
 namespace engine {
@@ -79,6 +80,8 @@ bool CreateSdl(GlContext::Impl& impl, const GlContextOptions& o, bool offscreen,
         error = fmt::format("SDL window failed: {}", SDL_GetError());
         return false;
     }
+    // Making the window loaded the GL driver (most of the context's time with a software one).
+    StartupTimeline::Mark("window");
     impl.sdlContext = SDL_GL_CreateContext(impl.window);
     if (!impl.sdlContext) {
         error = fmt::format("OpenGL ES 3.0 context failed: {}", SDL_GetError());

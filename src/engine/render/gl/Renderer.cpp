@@ -201,6 +201,7 @@ Renderer::Renderer(GlContext& context, RendererOptions options, DeferGl)
 void Renderer::Prepare() {
     assert(!prepared_ && "Prepare runs once, on a renderer made with DeferGl");
     MakeGpuObjects();
+    StartupTimeline::Mark("programs");
     Warm();
     StartupTimeline::Mark("shaders");
 }
@@ -447,6 +448,9 @@ void Renderer::BeginFrame(Scene&) {
     Gpu& g = *gpu_;
     ++g.frame;
     if (g.frame % 120 == 0) g.Sweep();
+    // The glyph workers had this frame's texts to draw (WillDraw) while the shader warm-up ran:
+    // what they have left is less than this thread would do in their place.
+    if (std::exchange(glyphsAwaited_, false)) g.glyphs.WaitForPrefetch(Gpu::kFirstFramePrefetchSeconds);
     // Glyphs drawn ahead by the glyph worker go up now, while no draw of this frame is queued.
     g.glyphs.BeginFrame(!g.FrameInFlight());
     for (const std::weak_ptr<Texture>& wanted : preloads_)
@@ -567,7 +571,7 @@ void Renderer::EndFrame(Scene&) {
         // Texts asked for ahead go to the workers once start-up is drawn, a few a frame.
         FontLibrary::TextPrefetch next;
         for (int k = 0; k < kTextPrefetchesPerFrame && FontLibrary::Get().TakePrefetch(next); ++k)
-            PrefetchGlyphs(next.text, next.fontSize, next.shadow);
+            PrefetchGlyphs(next.text, next.fontSize, next.shadow, GlyphWorker::kRanks - 1);   // after what is on screen
     }
     g.frameDrawn = true;
     if (g.frameFence) glDeleteSync(g.frameFence);

@@ -59,7 +59,8 @@ public:
 
     /// For a renderer made with DeferGl: compiles and links the programs, makes the GL objects
     /// and warms them (Warm) on the calling thread, which must have the context current. Once,
-    /// before any frame; marks "shaders" on the start-up timeline when done.
+    /// before any frame; marks "programs" (compiled and linked) and "shaders" (warmed) on the
+    /// start-up timeline.
     void Prepare();
     /// For a renderer made with DeferGl whose Prepare runs on another thread: `await` is called
     /// on the main thread before the renderer's first use of GL (the first frame's drawing, a
@@ -91,13 +92,15 @@ public:
     struct Gpu;   ///< GL objects, private to the .cpp files
 
 private:
+    void WillDraw(const UiDrawList& provided, const UiDrawList& immediate) override;
     void BeginFrame(Scene& scene) override;
     void DrawWorld(Scene& scene) override;
     void DrawUi(const UiDrawList& list) override;
     void EndFrame(Scene& scene) override;
     void OnPictureReleased(std::uint32_t id) override;
-    /// Has the glyph workers draw the glyphs of one text asked for by PrefetchText.
-    void PrefetchGlyphs(const std::string& text, float fontSize, bool shadow);
+    /// Has the glyph workers draw the glyphs of one text (asked for by PrefetchText, or about
+    /// to be drawn); glyphs of a lower `rank` are drawn first (see GlyphCache::Prefetch).
+    void PrefetchGlyphs(const std::string& text, float fontSize, bool shadow, int rank);
     /// Texts handed to the glyph workers a frame, at most: each may open a face at a new size
     /// (a fraction of a millisecond).
     static constexpr int kTextPrefetchesPerFrame = 4;
@@ -114,6 +117,9 @@ private:
     std::unique_ptr<Gpu> gpu_;
     std::function<void()> awaitPrepared_;   ///< set while Prepare may be running elsewhere
     bool prepared_ = false;                 ///< the GL objects are made (written by the preparing thread)
+    /// The first frame waits (a while) for the glyph workers before it draws: WillDraw gave
+    /// them its texts.
+    bool glyphsAwaited_ = false;
 };
 
 }  // namespace engine

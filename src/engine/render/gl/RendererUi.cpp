@@ -448,12 +448,21 @@ void Renderer::DrawBackground(const Color& top, const Color& bottom, const Textu
     glBindVertexArray(0);
 }
 
-void Renderer::PrefetchGlyphs(const std::string& text, float fontSize, bool shadow) {
+void Renderer::WillDraw(const UiDrawList& provided, const UiDrawList& immediate) {
+    // Only while the shader warm-up may still hold GL (the first frame): the glyph workers draw
+    // the frame's texts while this thread waits for it, instead of this thread after it.
+    if (!awaitPrepared_) return;
+    for (const UiDrawList* list : {&provided, &immediate})
+        for (const UiText& t : list->texts)
+            if (!t.text.empty() && t.fontSize > 0) PrefetchGlyphs(t.text, t.fontSize, t.shadow, 0);
+    glyphsAwaited_ = true;
+}
+
+void Renderer::PrefetchGlyphs(const std::string& text, float fontSize, bool shadow, int rank) {
     Gpu& g = *gpu_;
     FontLibrary& fonts = FontLibrary::Get();
     if (!fonts.available()) return;
     const int px = std::max(1, static_cast<int>(std::lround(fontSize * canvas().scale)));
-    const int rank = GlyphWorker::kRanks - 1;   // after whatever is on screen now
     bool bold = false;
     char32_t previous = 0;
     FontFace previousFace = FontFace::Regular;
