@@ -1,5 +1,6 @@
 #pragma once
-// Private to the renderer: the GL objects behind Renderer, shared by Renderer.cpp (world) and
+// Private to the renderer: the GL objects behind Renderer, shared by Renderer.cpp (world),
+// RendererSetup.cpp (programs and the warm-up), RendererGpu.cpp (texture and mesh caches) and
 // RendererUi.cpp (UI and text).
 #include <cstdint>
 #include <memory>
