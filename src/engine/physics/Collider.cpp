@@ -164,35 +164,7 @@ namespace {
 // would be rounded off (a box thinner than twice the margin degenerates).
 float MarginFor(float smallestHalfExtent) { return std::min(0.04f, 0.2f * smallestHalfExtent); }
 
-// Finished hulls by the points and scale they were built from. Computing a hull is most of the
-// cost of a body (a wheel piece's takes a few hundred microseconds, a wheel has eight), and the
-// same pieces, knives and apples come back every run; a kept hull is copied, which gives the
-// very shape a fresh build would. Per thread, as physics is used from one thread at a time.
-class HullCache {
-public:
-    /// The most hulls kept; past it the cache starts over (a game has a few hundred at most).
-    static constexpr std::size_t kMaxHulls = 1024;
-
-    const btConvexHullShape* Find(const std::vector<Vec3>& points, const Vec3& scale) const {
-        const auto it = hulls_.find(Key(points, scale));
-        if (it == hulls_.end() || it->second.scale != scale || it->second.points != points) return nullptr;
-        return it->second.hull.get();
-    }
-    void Keep(const std::vector<Vec3>& points, const Vec3& scale, const btConvexHullShape& hull) {
-        if (hulls_.size() >= kMaxHulls) hulls_.clear();
-        hulls_[Key(points, scale)] = {points, scale, std::make_unique<btConvexHullShape>(hull)};
-    }
-
-private:
-    struct Kept {
-        std::vector<Vec3> points;
-        Vec3 scale{1};
-        std::unique_ptr<btConvexHullShape> hull;
-    };
-    static std::uint64_t Key(const std::vector<Vec3>& points, const Vec3& scale);
-    std::unordered_map<std::uint64_t, Kept> hulls_;
-};
-
+/// The key of a hull made from `points` at `scale` (HullCache, pending hulls).
 std::uint64_t HullKey(const std::vector<Vec3>& points, const Vec3& scale) {
     // FNV-1a over the floats' bits; a match is confirmed against the points.
     std::uint64_t h = 1469598103934665603ull;
@@ -206,7 +178,33 @@ std::uint64_t HullKey(const std::vector<Vec3>& points, const Vec3& scale) {
     return h;
 }
 
-std::uint64_t HullCache::Key(const std::vector<Vec3>& points, const Vec3& scale) { return HullKey(points, scale); }
+// Finished hulls by the points and scale they were built from. Computing a hull is most of the
+// cost of a body (a wheel piece's takes a few hundred microseconds, a wheel has eight), and the
+// same pieces, knives and apples come back every run; a kept hull is copied, which gives the
+// very shape a fresh build would. Per thread, as physics is used from one thread at a time.
+class HullCache {
+public:
+    /// The most hulls kept; past it the cache starts over (a game has a few hundred at most).
+    static constexpr std::size_t kMaxHulls = 1024;
+
+    const btConvexHullShape* Find(const std::vector<Vec3>& points, const Vec3& scale) const {
+        const auto it = hulls_.find(HullKey(points, scale));
+        if (it == hulls_.end() || it->second.scale != scale || it->second.points != points) return nullptr;
+        return it->second.hull.get();
+    }
+    void Keep(const std::vector<Vec3>& points, const Vec3& scale, const btConvexHullShape& hull) {
+        if (hulls_.size() >= kMaxHulls) hulls_.clear();
+        hulls_[HullKey(points, scale)] = {points, scale, std::make_unique<btConvexHullShape>(hull)};
+    }
+
+private:
+    struct Kept {
+        std::vector<Vec3> points;
+        Vec3 scale{1};
+        std::unique_ptr<btConvexHullShape> hull;
+    };
+    std::unordered_map<std::uint64_t, Kept> hulls_;
+};
 
 HullCache& Hulls() {
     thread_local HullCache cache;
